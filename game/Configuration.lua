@@ -1,0 +1,3 @@
+-- Player and developer settings. Always read from disk, even when the other
+-- scripts come from a compiled archive, so it can be edited beside the game.
+-- Options are set here once the options layer is in the build.

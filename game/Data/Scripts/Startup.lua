@@ -1,0 +1,2 @@
+-- Loads and registers the game's resources (fonts, GUI images, palettes)
+-- while the loading screen is up.

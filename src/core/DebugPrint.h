@@ -1,0 +1,45 @@
+#pragma once
+// Nested trace output on standard error. Each traced activity pushes a print
+// level when it begins and pops it when it ends; a level is on or off, set by
+// a plain flag or by a named channel (a boolean option of that name, so the
+// configuration can switch on, say, the main-loop trace). Lines are indented
+// by the number of levels that are on.
+
+#define IV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Prints when the top level is on, indented by the depth.
+void Debug_Print(const char* format, ...) IV_PRINTF(1, 2);
+// Pushes a level; prints when it is on, indented by depth - 1.
+void Debug_PushPrint(bool levelOn, const char* format, ...) IV_PRINTF(2, 3);
+// Pushes a level whose flag is the boolean option named `channel` ("TRUE" is
+// always on). A channel that cannot be resolved pushes an off level, so the
+// matching pop still pairs with it.
+void Debug_PushPrintS(const char* channel, const char* format, ...) IV_PRINTF(2, 3);
+// Prints when the top level is on, then pops it. Nothing on an empty stack.
+void Debug_PopPrint(const char* format, ...) IV_PRINTF(1, 2);
+// Prints whatever the stack holds, indented by the depth.
+void Debug_ForcePrint(const char* format, ...) IV_PRINTF(1, 2);
+// Discards every event waiting in the main event queue.
+void Debug_DropEvents();
+
+// Verbatim forms for script text: no format expansion, so "%" stays as is.
+void Debug_PrintText(const char* text);
+void Debug_PushPrintText(bool levelOn, const char* text);
+void Debug_PushPrintSText(const char* channel, const char* text);
+void Debug_PopPrintText(const char* text);
+void Debug_ForcePrintText(const char* text);
+
+// How channel names become on/off. Returns false when the channel cannot be
+// resolved (no options yet); otherwise stores the channel's state in *isOn.
+// The options layer installs its lookup here when it is created.
+using DebugChannelResolver = bool (*)(const char* channel, bool* isOn);
+void Debug_SetChannelResolver(DebugChannelResolver resolver);
+
+// Whether the named channel is on right now (false when it can't be resolved).
+bool Debug_ChannelIsOn(const char* channel);
+
+// Inspection, used by tests and by code that checks pairing.
+int Debug_StackSize();
+int Debug_Depth();
+// Empties the stack (tests only: each test starts from a clean stack).
+void Debug_ResetForTests();

@@ -1,0 +1,157 @@
+#include "core/Gears.h"
+
+#include "core/CorvelBeatsLink.h"
+#include "core/DebugPrint.h"
+#include "core/EventSource.h"
+#include "core/GlobalState.h"
+#include "core/MainLoop.h"
+#include "platform/DisplayManager.h"
+
+#include <allegro5/allegro_opengl.h>
+
+namespace {
+
+bool EventsWaiting() {
+    EventSource* source = Global().eventSource;
+    return source && !source->IsEmpty();
+}
+
+// Letter-boxed viewport and the virtual-screen projection. Drawing-off runs
+// still compute the viewport, which is plain arithmetic.
+void BeginFrame() {
+    DisplayManager* dm = GetDisplayManager();
+    if (!dm) return;
+    dm->ComputeViewport();
+    if (Global().drawingEnabled) dm->BeginVirtualProjection();
+}
+
+void EndFrame() {
+    DisplayManager* dm = GetDisplayManager();
+    if (!dm || !Global().drawingEnabled) return;
+    dm->PresentFrame();
+    dm->EndVirtualProjection();
+}
+
+void ClearFrame(bool withDepth) {
+    if (!Global().drawingEnabled) return;
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    if (withDepth) {
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+// Both switches that leave the game drop the level and everything in it.
+void ResetWorldForMenus() {
+    // Camera reset, level clear, entity and special-list clear, spawn clear,
+    // the player's respawn point and the boss health bar are handed to their
+    // managers here as those managers come into the build.
+}
+
+}  // namespace
+
+void GameGearUpdate(FrameState& frame) {
+    GlobalState& g = Global();
+    Debug_PushPrintS("Debug_GameGear", "[Timer] Begin\n");
+    if (g.beatsLink) g.beatsLink->Update();
+    Debug_Print("Controls\n");
+    Debug_Print("Hotkeys\n");
+    Debug_Print("GUI\n");
+    Debug_Print("Map Manager\n");
+    Debug_Print("Transition Manager\n");
+    Debug_Print("Spawn Manager\n");
+
+    // The world is frozen while a transition covers the screen, a refill
+    // runs or a pausing screen is open; none of those exist yet, so the
+    // world always runs.
+    Debug_Print("Entity Manager\n");
+    Debug_Print("Camera Manager\n");
+
+    frame.redraw = true;
+    Debug_PopPrint("[Timer] Complete\n");
+    // Pending level change, end-of-tick control reset and the entities'
+    // post-update pass follow here.
+}
+
+void GameGearRender(FrameState& frame) {
+    Debug_PushPrintS("Debug_GameGearRender", "[GameGear Render Begin]\n");
+    if (!frame.redraw || EventsWaiting()) {
+        Debug_PopPrint("[GameGear Render Unnecessary]\n");
+        return;
+    }
+    Debug_Print("Clearing\n");
+    frame.redraw = false;
+    BeginFrame();
+    ClearFrame(true);
+
+    Debug_Print("Rendered Entities\n");
+    Debug_Print("Rendered Map\n");
+    Debug_Print("Spawn Manager\n");
+    Debug_Print("Rendered GUI\n");
+    Debug_Print("Rendered TransitionManager\n");
+
+    EndFrame();
+    CountFrame(frame);
+    Debug_PopPrint("[GameGear Render Complete]\n");
+}
+
+void LevelSelectGearUpdate(FrameState& frame) {
+    GlobalState& g = Global();
+    Debug_PushPrintS("Debug_LevelSelectGear", "[Timer] Begin\n");
+    Debug_Print("Network\n");
+    if (g.beatsLink) g.beatsLink->Update();
+    Debug_Print("Controls\n");
+    Debug_Print("Hotkeys\n");
+    Debug_Print("GUI\n");
+    Debug_Print("Transition Manager\n");
+    frame.redraw = true;
+    Debug_PopPrint("[Timer] Complete\n");
+}
+
+void LevelSelectGearRender(FrameState& frame) {
+    Debug_PushPrintS("Debug_LevelSelectGearRender", "[LevelSelectGear Render Begin]\n");
+    if (!frame.redraw || EventsWaiting()) {
+        Debug_PopPrint("[LevelSelectGear Render Unnecessary]\n");
+        return;
+    }
+    Debug_Print("Clearing\n");
+    frame.redraw = false;
+    BeginFrame();
+    ClearFrame(false);
+    Debug_Print("Rendered GUI\n");
+
+    EndFrame();
+    CountFrame(frame);
+    Debug_PopPrint("[LevelSelectGear Render Complete]\n");
+}
+
+void SwitchToGameGear() {
+    GlobalState& g = Global();
+    g.eventHandler = DefaultEventHandler;
+    g.updateGear = GameGearUpdate;
+    g.renderGear = GameGearRender;
+    g.titleScreenActive = false;
+    g.stageSelectActive = false;
+}
+
+void SwitchToStageSelect() {
+    GlobalState& g = Global();
+    g.eventHandler = DefaultEventHandler;
+    g.updateGear = LevelSelectGearUpdate;
+    g.renderGear = LevelSelectGearRender;
+    ResetWorldForMenus();
+    g.titleScreenActive = false;
+    g.stageSelectActive = true;
+}
+
+void SwitchToTitle() {
+    GlobalState& g = Global();
+    g.eventHandler = DefaultEventHandler;
+    g.updateGear = LevelSelectGearUpdate;
+    g.renderGear = LevelSelectGearRender;
+    ResetWorldForMenus();
+    g.titleScreenActive = true;
+    g.stageSelectActive = false;
+}

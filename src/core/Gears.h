@@ -1,0 +1,15 @@
+#pragma once
+// The two gears (update/render pairs) and the three switches between them.
+// The game gear runs gameplay; the level-select gear runs the title and
+// stage-select screens.
+
+struct FrameState;
+
+void GameGearUpdate(FrameState& frame);
+void GameGearRender(FrameState& frame);
+void LevelSelectGearUpdate(FrameState& frame);
+void LevelSelectGearRender(FrameState& frame);
+
+void SwitchToGameGear();
+void SwitchToStageSelect();
+void SwitchToTitle();

@@ -1,0 +1,234 @@
+#include "core/Startup.h"
+
+#include "core/CommandLine.h"
+#include "core/CorvelBeatsLink.h"
+#include "core/DebugPrint.h"
+#include "core/EventSource.h"
+#include "core/Gears.h"
+#include "core/GlobalState.h"
+#include "core/MainLoop.h"
+#include "platform/DisplayManager.h"
+#include "util/Random.h"
+
+#include <allegro5/allegro_image.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int kStartupFailed = 1;
+
+int Fail(const char* step) {
+    std::fprintf(stderr, "Start-up failed: %s.\n", step);
+    return kStartupFailed;
+}
+
+// Allegro and its drivers, the event queue and the frame timer. Returns null
+// on success, or the name of the step that failed.
+const char* StartAllegro() {
+    GlobalState& g = Global();
+    g.quit = true;  // stays set if any step below fails
+    Debug_PushPrint(g.startupDebug, "[Initializing Allegro]\n");
+
+    if (!al_install_system(ALLEGRO_VERSION_INT, atexit)) return "could not install the Allegro system";
+    if (!al_init_image_addon()) return "could not initialise the image add-on";
+    Debug_Print("Booted Addons\n");
+    if (!al_install_keyboard()) return "could not install the keyboard";
+    Debug_Print("Booted Keyboard\n");
+    if (g.headless) {
+        // Headless runs have no mouse: there is no window to point into.
+        Debug_Print("Skipped Mouse (headless)\n");
+    } else {
+        if (!al_install_mouse()) return "could not install the mouse";
+        Debug_Print("Booted Mouse\n");
+    }
+    if (!al_install_joystick()) return "could not install the joystick subsystem";
+    Debug_Print("Booted Joystick\n");
+    g.eventQueue = al_create_event_queue();
+    if (!g.eventQueue) return "could not create the event queue";
+    Debug_Print("Booted Event Queue\n");
+    g.frameTimer = al_create_timer(1.0 / static_cast<double>(g.targetFps));
+    if (!g.frameTimer) return "could not create the frame timer";
+    Debug_Print("Booted Timer with FPS %f\n", static_cast<double>(g.targetFps));
+
+    g.quit = false;
+    Debug_PopPrint("[Allegro] Finished init\n");
+    return nullptr;
+}
+
+// Creates the managers in their fixed order. Managers that belong to parts
+// of the engine not in this build yet keep their empty slots, and the steps
+// that would use them are passed over; the trace still marks every step so
+// the boot order reads the same in every build.
+const char* BootManagers() {
+    GlobalState& g = Global();
+    Debug_PushPrint(g.startupDebug, "[Begin Manager Boot]\n");
+
+    // Lump manager, Lua manager with every script family, then the two
+    // first scripts: "Bootstrap.lua" and "Data/Scripts/SetupFuncs.lua".
+    Debug_Print("Lua Manager\n");
+    Debug_Print("Lua Defaults\n");
+    Debug_Print("Control Manager\n");
+    Debug_Print("Options Manager\n");
+    // "Configuration.lua" is always read from disk.
+    Debug_Print("Configuration.lua\n");
+
+    g.displayManager = new DisplayManager();
+    if (g.quit) return "could not create the display";
+    Debug_Print("Display Created\n");
+    Debug_Print("Wrangle completed\n");
+    Debug_Print("Created LoadInterrupt\n");
+    Debug_Print("Created DataLibrary\n");
+
+    g.beatsLink = new CorvelBeatsLink();
+    Debug_Print("Created misc Managers\n");
+    Debug_Print("Post Processing\n");
+    Debug_Print("Created GUI\n");
+    Debug_PopPrint("[Complete Manager Boot]\n");
+    return nullptr;
+}
+
+void RegisterEventSources(std::unique_ptr<EventSource>& source) {
+    GlobalState& g = Global();
+    if (g.headless) {
+        source = std::make_unique<HeadlessEventSource>(g.frameTimer);
+    } else {
+        if (g.display) al_register_event_source(g.eventQueue, al_get_display_event_source(g.display));
+        al_register_event_source(g.eventQueue, al_get_timer_event_source(g.frameTimer));
+        if (al_is_keyboard_installed()) al_register_event_source(g.eventQueue, al_get_keyboard_event_source());
+        if (al_is_mouse_installed()) al_register_event_source(g.eventQueue, al_get_mouse_event_source());
+        if (al_is_joystick_installed()) al_register_event_source(g.eventQueue, al_get_joystick_event_source());
+        source = std::make_unique<AllegroEventSource>(g.eventQueue);
+    }
+    g.eventSource = source.get();
+}
+
+void LoadResources() {
+    Debug_PushPrintS("Debug_LoadResources", "[Loading Resources]\n");
+    // "Data/Scripts/Startup.lua" runs here through the Lua manager.
+    Debug_PopPrint("[Done Loading Resources]\n");
+}
+
+void SetWindowIcon() {
+    GlobalState& g = Global();
+    ALLEGRO_BITMAP* icon = al_load_bitmap("Data/Graphics/Icon.png");
+    if (icon) {
+        if (g.display) al_set_display_icon(g.display, icon);
+        // The window keeps its own copy of the icon's pixels.
+        al_destroy_bitmap(icon);
+    } else {
+        std::fprintf(stderr, "Error, Data/Graphics/Icon.png not found, cannot set the Tray Icon.\n");
+    }
+}
+
+void ChooseFirstScreen() {
+    GlobalState& g = Global();
+    if (!g.skipTo) {
+        SwitchToTitle();
+        Debug_Print("Shifted to title screen\n");
+        return;
+    }
+    char path[1024];
+    std::snprintf(path, sizeof(path), "Data/Maps/%s.clf", g.skipToLevel.c_str());
+    if (FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+        SwitchToGameGear();
+        // The map manager loads the level named skipToLevel here.
+    } else {
+        std::fprintf(stderr, "WARNING:  File %s not found.  Going to level select.\n", g.skipToLevel.c_str());
+        SwitchToStageSelect();
+    }
+}
+
+void PostProcess() {
+    GlobalState& g = Global();
+    Debug_PushPrint(true, "[Post Process] Begin\n");
+    SetWindowIcon();
+    Debug_Print("Set icon\n");
+    Debug_Print("Booted icon\n");
+    Debug_Print("Set system font\n");
+    Debug_Print("Created default objects\n");
+
+    Debug_PushPrintS("Debug_ExtensiveJoystick", "[Joystick Post] Begin\n");
+    g.joystick = (al_is_joystick_installed() && al_get_num_joysticks() > 0) ? al_get_joystick(0) : nullptr;
+    Debug_Print("Joystick address is %p\n", static_cast<void*>(g.joystick));
+    Debug_PopPrint("[Joystick Post] Complete\n");
+
+    Debug_Print("Booted spawn presets\n");
+    Debug_Print("Printed loading report\n");
+    ChooseFirstScreen();
+    if (g.beatsRequested) {
+        g.beatsRequested = false;
+        if (g.beatsLink) g.beatsLink->enabled = true;
+    }
+    Debug_PopPrint("[Post Process] Complete\n");
+}
+
+void SaveScreenshot() {
+    GlobalState& g = Global();
+    if (g.screenshotPath.empty()) return;
+    if (g.headless) {
+        std::fprintf(stderr, "Screenshot not saved: headless runs draw nothing.\n");
+    } else if (g.displayManager && g.displayManager->SaveLastFrame(g.screenshotPath)) {
+        std::fprintf(stderr, "Saved screenshot to %s\n", g.screenshotPath.c_str());
+    } else {
+        std::fprintf(stderr, "Could not save a screenshot to %s (no frame drawn, or the file could not be written).\n",
+                     g.screenshotPath.c_str());
+    }
+}
+
+void Shutdown(std::unique_ptr<EventSource>& source) {
+    GlobalState& g = Global();
+    SaveScreenshot();
+
+    delete g.beatsLink;
+    g.beatsLink = nullptr;
+    delete g.displayManager;
+    g.displayManager = nullptr;
+
+    g.eventSource = nullptr;
+    source.reset();
+    if (g.frameTimer) al_destroy_timer(g.frameTimer);
+    g.frameTimer = nullptr;
+    if (g.eventQueue) al_destroy_event_queue(g.eventQueue);
+    g.eventQueue = nullptr;
+    if (g.display) al_destroy_display(g.display);
+    g.display = nullptr;
+}
+
+}  // namespace
+
+int RunProgram(int argc, const char* const* argv) {
+    ResetGlobalState();
+    GlobalState& g = Global();
+    RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
+
+    if (ParseCommandLine(argc, argv, g) == CommandLineResult::ExitOk) return 0;
+    if (g.seedGiven) RandomSeed(g.seed);
+
+    std::unique_ptr<EventSource> source;
+    const char* failed = StartAllegro();
+    if (!failed) failed = BootManagers();
+    if (failed) {
+        // Release what was created so Allegro's own exit handler finds
+        // nothing still registered.
+        g.screenshotPath.clear();
+        Shutdown(source);
+        return Fail(failed);
+    }
+
+    RegisterEventSources(source);
+    LoadResources();
+    PostProcess();
+
+    if (!g.quit) {
+        FrameState frame;
+        if (!g.headless) al_start_timer(g.frameTimer);
+        frame.intervalStart = al_get_time();
+        RunMainLoop(frame);
+    }
+    Shutdown(source);
+    return 0;
+}

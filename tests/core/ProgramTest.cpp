@@ -1,0 +1,164 @@
+// Starts the real program inside the assembled game tree, headless and in a
+// real window under a private Xvfb, and reads what it logged.
+
+#include "support/Process.h"
+#include "support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Args(std::initializer_list<std::string> extra) {
+    std::vector<std::string> args{IRONVALE_BIN};
+    args.insert(args.end(), extra);
+    return args;
+}
+
+ProcessOptions InGameTree() {
+    ProcessOptions opts;
+    opts.workingDir = IRONVALE_GAME_DIR;
+    opts.timeoutSeconds = 120;
+    return opts;
+}
+
+// Every `expected` line appears in `log`, in this order, each on its own line
+// (leading indentation allowed).
+::testing::AssertionResult LinesInOrder(const std::string& log, const std::vector<std::string>& expected) {
+    std::istringstream in(log);
+    std::string line;
+    size_t next = 0;
+    while (next < expected.size() && std::getline(in, line)) {
+        size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.substr(start) == expected[next]) ++next;
+    }
+    if (next == expected.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing or out of order: \"" << expected[next] << "\"\nlog:\n" << log;
+}
+
+const std::vector<std::string> kPostProcessTrace = {
+    "[Post Process] Begin", "Set icon", "Booted icon", "Set system font", "Created default objects",
+    "Booted spawn presets", "Printed loading report", "Shifted to title screen", "[Post Process] Complete"};
+
+TEST(Program, HeadlessRunsTicksAndPrintsThePostProcessTrace) {
+    ProcessResult r = RunProcess(Args({"-headless", "-ticks", "60"}), InGameTree());
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(LinesInOrder(r.err, kPostProcessTrace));
+    // The boot trace belongs to -startupdebug only.
+    EXPECT_EQ(r.err.find("[Begin Manager Boot]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Booted Keyboard"), std::string::npos) << r.err;
+}
+
+TEST(Program, StartupDebugPrintsTheBootOrder) {
+    ProcessResult r = RunProcess(Args({"-headless", "-ticks", "3", "-startupdebug"}), InGameTree());
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    std::vector<std::string> order = {
+        "[Initializing Allegro]", "Booted Addons", "Booted Keyboard", "Booted Joystick", "Booted Event Queue",
+        "Booted Timer with FPS 60.000000", "[Allegro] Finished init", "[Begin Manager Boot]", "Lua Manager",
+        "Lua Defaults", "Control Manager", "Options Manager", "Configuration.lua", "Display Created",
+        "Wrangle completed", "Created LoadInterrupt", "Created DataLibrary", "Created misc Managers",
+        "Post Processing", "Created GUI", "[Complete Manager Boot]"};
+    order.insert(order.end(), kPostProcessTrace.begin(), kPostProcessTrace.end());
+    EXPECT_TRUE(LinesInOrder(r.err, order));
+}
+
+TEST(Program, SkipToMissingLevelFallsBackToStageSelect) {
+    ProcessResult r = RunProcess(Args({"-headless", "-ticks", "2", "-skipto", "NoSuchStage"}), InGameTree());
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(LinesInOrder(r.err, {"Skipping to level NoSuchStage",
+                                     "WARNING:  File NoSuchStage not found.  Going to level select.",
+                                     "[Post Process] Complete"}));
+    EXPECT_EQ(r.err.find("Shifted to title screen"), std::string::npos);
+}
+
+TEST(Program, RedirectWritesTheLogToAFileOrWarns) {
+    std::string dir = MakeTempDir("redirect");
+    std::string log = dir + "/log.txt";
+    ProcessResult r = RunProcess(Args({"-headless", "-ticks", "2", "-redirect", log}), InGameTree());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(LinesInOrder(ReadFile(log), kPostProcessTrace));
+
+    // A file that cannot be opened keeps the log on standard error.
+    r = RunProcess(Args({"-headless", "-ticks", "2", "-redirect", dir + "/missing/dir/log.txt"}), InGameTree());
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.err.find("Warning: cannot open"), std::string::npos) << r.err;
+    EXPECT_TRUE(LinesInOrder(r.err, kPostProcessTrace));
+}
+
+TEST(Program, HelpListsEveryOption) {
+    ProcessResult r = RunProcess(Args({"--help"}), InGameTree());
+    EXPECT_EQ(r.exitStatus, 0);
+    for (const char* opt : {"-startupdebug", "-redirect", "-blockaudio", "-blockmusic", "-blocksound",
+                            "-bootjoystick", "-skipto", "-corvelbeats", "-logfps", "-headless", "-ticks", "-seed",
+                            "-screenshot", "--help", "--version"}) {
+        EXPECT_NE(r.out.find(std::string("  ") + opt + " "), std::string::npos) << opt;
+    }
+}
+
+TEST(Program, WindowedStartWithoutDisplayFailsLoudly) {
+    ProcessOptions opts = InGameTree();
+    opts.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+    ProcessResult r = RunProcess(Args({"-ticks", "5"}), opts);
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_NE(r.err.find("Start-up failed:"), std::string::npos) << r.err;
+}
+
+TEST(Program, WindowedUnderXvfb) {
+    XvfbServer x;
+    ASSERT_TRUE(x.Running()) << x.Error();
+    ProcessOptions opts = InGameTree();
+    opts.setEnv["DISPLAY"] = x.Display();
+    opts.setEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    std::string dir = MakeTempDir("windowed");
+    std::string shot = dir + "/shot.png";
+
+    // Long enough to find the window while it is up.
+    int pid = StartProcess(Args({"-ticks", "240", "-startupdebug", "-screenshot", shot}), opts, dir + "/out.txt",
+                           dir + "/err.txt");
+    ASSERT_GT(pid, 0);
+    ProcessOptions probe;
+    probe.setEnv["DISPLAY"] = x.Display();
+    probe.timeoutSeconds = 10;
+    std::string geometry;
+    for (int i = 0; i < 200 && geometry.empty(); ++i) {
+        ProcessResult info = RunProcess({"xwininfo", "-name", "Ironvale"}, probe);
+        if (info.exitStatus == 0) geometry = info.out;
+        else usleep(50 * 1000);
+    }
+    bool timedOut = false;
+    int status = WaitProcess(pid, 120, &timedOut);
+    std::string err = ReadFile(dir + "/err.txt");
+    ASSERT_FALSE(timedOut) << err;
+    EXPECT_EQ(status, 0) << err;
+
+    EXPECT_NE(geometry.find("Width: 800"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 600"), std::string::npos) << geometry;
+    EXPECT_TRUE(LinesInOrder(err, {"[Begin Manager Boot]", "Display Created", "[Complete Manager Boot]"}));
+    EXPECT_NE(err.find("==> GL Version: "), std::string::npos) << err;
+    EXPECT_TRUE(LinesInOrder(err, kPostProcessTrace));
+    EXPECT_NE(err.find("Saved screenshot to " + shot), std::string::npos) << err;
+
+    // The screenshot is the last 800x600 frame: cleared to black.
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_image_addon());
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bmp = al_load_bitmap(shot.c_str());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(al_get_bitmap_width(bmp), 800);
+    EXPECT_EQ(al_get_bitmap_height(bmp), 600);
+    unsigned char r, g, b, a;
+    al_unmap_rgba(al_get_pixel(bmp, 400, 300), &r, &g, &b, &a);
+    EXPECT_EQ(r + g + b, 0);
+    EXPECT_EQ(a, 255);
+    al_destroy_bitmap(bmp);
+}
+
+}  // namespace
