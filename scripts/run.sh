@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRONVALE_TESTS=OFF
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRONVALE_TESTS=OFF -DIRONVALE_SANITIZE=OFF
 cmake --build build -j"$(nproc)"
 
 cd build/game

@@ -191,10 +191,7 @@ private:
 
     Entry* MakeEntry(const char* name, T* value, Deleter deleter) {
         if (!name || !value) return nullptr;
-        Entry* e = new Entry;
-        e->name = name;
-        e->value = value;
-        e->deleter = deleter;
+        Entry* e = new Entry{std::string(name), nullptr, nullptr, value, deleter};
         ++count_;
         return e;
     }

@@ -121,7 +121,7 @@ TEST(Program, WindowedUnderXvfb) {
     std::string shot = dir + "/shot.png";
 
     // Long enough to find the window while it is up.
-    int pid = StartProcess(Args({"-ticks", "240", "-startupdebug", "-screenshot", shot}), opts, dir + "/out.txt",
+    int pid = StartProcess(Args({"-ticks", "240", "-startupdebug", "-logfps", "-screenshot", shot}), opts, dir + "/out.txt",
                            dir + "/err.txt");
     ASSERT_GT(pid, 0);
     ProcessOptions probe;
@@ -145,6 +145,12 @@ TEST(Program, WindowedUnderXvfb) {
     EXPECT_NE(err.find("==> GL Version: "), std::string::npos) << err;
     EXPECT_TRUE(LinesInOrder(err, kPostProcessTrace));
     EXPECT_NE(err.find("Saved screenshot to " + shot), std::string::npos) << err;
+
+    // 240 ticks at 60 Hz: about four seconds of frames, one FPS line a second.
+    int fpsLines = 0;
+    for (size_t at = err.find("\nFPS: "); at != std::string::npos; at = err.find("\nFPS: ", at + 1)) ++fpsLines;
+    EXPECT_GE(fpsLines, 2) << err;
+    EXPECT_LE(fpsLines, 5) << err;
 
     // The screenshot is the last 800x600 frame: cleared to black.
     ASSERT_TRUE(al_init());
