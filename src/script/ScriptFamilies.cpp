@@ -1,0 +1,19 @@
+#include "script/ScriptFamilies.h"
+
+// The order matters only where two families register the same name; it is
+// kept as the content expects. Families of subsystems not in this build have
+// no row yet: each takes its place in the order below when it arrives.
+//
+//   RE_/GetLineIntercept, AIAutoScript_, Door_, Proj_, Sprite_, PTrigger_,
+//   ZTrigger_, DataList_, MovingContainer_, Ladder_Create, Checkpoint_,
+//   DamageZone_, Slip_Create, Push_Create, Slide_, Particle_SpawnSnow,
+//   DA_SetType, Mech_SpawnAt, IceBlock_Spawn, Capsule_, ME_AddLine,
+//   Water_Create, RootZone_, TiledLevel_OverrideClips, Anim_,
+//   ALB_SetTextureProperty, Camera_, SEQ_PushEvent, FS_, AIAttackHandler_,
+//   AIMovementHandler_, AISC_, Enemy_, Enemy_Appearance_, Enemy_Health_,
+//   Hitbox_, GUI_, DL_/VM_, AudioManager_, AudioPackage_, CM_ (cameras),
+//   Profile_/CM_Rebind, Debug_, DM_GetEnumeration, EM_, MapM_/MapBGM_, CLF_,
+//   TM_, OM_, SpawnManager_, Player_.
+void RegisterAllScriptFamilies(lua_State* L) {
+    RegisterDebugFunctions(L);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Registration of every script family at boot, in a fixed order (a later
+// registration of the same global name replaces an earlier one).
+
+struct lua_State;
+
+void RegisterAllScriptFamilies(lua_State* L);
+
+// Families whose registration functions have no header of their own.
+void RegisterDebugFunctions(lua_State* L);
