@@ -8,6 +8,8 @@
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
 #include "platform/DisplayManager.h"
+#include "script/LuaManager.h"
+#include "script/ScriptFamilies.h"
 #include "util/Random.h"
 
 #include <allegro5/allegro_image.h>
@@ -66,13 +68,20 @@ const char* BootManagers() {
     GlobalState& g = Global();
     Debug_PushPrint(g.startupDebug, "[Begin Manager Boot]\n");
 
-    // Lump manager, Lua manager with every script family, then the two
-    // first scripts: "Bootstrap.lua" and "Data/Scripts/SetupFuncs.lua".
+    // The lump manager comes first, then the Lua manager with every script
+    // family, then the two first scripts.
+    g.luaManager = new LuaManager();
+    RegisterAllScriptFamilies(g.luaManager->GetLuaState());
+    g.luaManager->ExecuteFile("Bootstrap.lua");
     Debug_Print("Lua Manager\n");
+    g.luaManager->ExecuteFile("Data/Scripts/SetupFuncs.lua");
     Debug_Print("Lua Defaults\n");
     Debug_Print("Control Manager\n");
     Debug_Print("Options Manager\n");
-    // "Configuration.lua" is always read from disk.
+    // The configuration is always read from disk, even when Bootstrap.lua
+    // opened a script archive, so players can edit it beside the game.
+    g.luaManager->SetLoadFromDiskOnce();
+    g.luaManager->ExecuteFile("Configuration.lua");
     Debug_Print("Configuration.lua\n");
 
     g.displayManager = new DisplayManager();
@@ -107,7 +116,7 @@ void RegisterEventSources(std::unique_ptr<EventSource>& source) {
 
 void LoadResources() {
     Debug_PushPrintS("Debug_LoadResources", "[Loading Resources]\n");
-    // "Data/Scripts/Startup.lua" runs here through the Lua manager.
+    if (LuaManager* lm = Global().luaManager) lm->ExecuteFile("Data/Scripts/Startup.lua");
     Debug_PopPrint("[Done Loading Resources]\n");
 }
 
@@ -183,6 +192,8 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
     GlobalState& g = Global();
     SaveScreenshot();
 
+    delete g.luaManager;
+    g.luaManager = nullptr;
     delete g.beatsLink;
     g.beatsLink = nullptr;
     delete g.displayManager;

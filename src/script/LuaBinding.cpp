@@ -15,6 +15,14 @@ void RegisterFunctions(lua_State* L, std::span<const LuaFunctionRow> rows) {
     for (const LuaFunctionRow& row : rows) lua_register(L, row.name, row.function);
 }
 
+void RegisterFunctionsWithOwner(lua_State* L, std::span<const LuaFunctionRow> rows, void* owner) {
+    for (const LuaFunctionRow& row : rows) {
+        lua_pushlightuserdata(L, owner);
+        lua_pushcclosure(L, row.function, 1);
+        lua_setglobal(L, row.name);
+    }
+}
+
 bool IsSilenced() { return g_silenced; }
 void SetSilenced(bool silenced) { g_silenced = silenced; }
 

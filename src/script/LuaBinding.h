@@ -27,6 +27,14 @@ struct LuaFunctionRow {
 // Registers every row as a Lua global; a later row or family with the same
 // name replaces the earlier function.
 void RegisterFunctions(lua_State* L, std::span<const LuaFunctionRow> rows);
+// The same, each function carrying `owner` as its first upvalue, for
+// families that act on one manager: reading it back (OwnerOf) costs a few
+// instructions where a registry or global lookup costs hundreds.
+void RegisterFunctionsWithOwner(lua_State* L, std::span<const LuaFunctionRow> rows, void* owner);
+template <class T>
+T* OwnerOf(lua_State* L) {
+    return static_cast<T*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
 
 // --- Silence flag (LM_SetSilenceFlag). It mutes the shared messages below
 // that say so; families' own "name:  Failed, ..." messages always print.

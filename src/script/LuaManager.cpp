@@ -41,10 +41,7 @@ LuaManager::LuaManager() {
     L_ = luaL_newstate();
     luaL_openlibs(L_);
     macros_.SetCaseSensitive(false);
-    // The LM_ functions find their manager through the state itself.
-    lua_pushlightuserdata(L_, this);
-    lua_setfield(L_, LUA_REGISTRYINDEX, "Ironvale.LuaManager");
-    RegisterLuaManagerFunctions(L_);
+    RegisterLuaManagerFunctions(L_, this);
 }
 
 LuaManager::~LuaManager() {

@@ -112,4 +112,4 @@ private:
     int compileCount_ = 0;
 };
 
-void RegisterLuaManagerFunctions(lua_State* L);
+void RegisterLuaManagerFunctions(lua_State* L, LuaManager* manager);

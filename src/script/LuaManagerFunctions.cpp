@@ -10,12 +10,7 @@
 
 namespace {
 
-LuaManager* Manager(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, "Ironvale.LuaManager");
-    auto* manager = static_cast<LuaManager*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return manager;
-}
+LuaManager* Manager(lua_State* L) { return OwnerOf<LuaManager>(L); }
 
 // lo + r mod (hi - lo + 1). Bounds given the wrong way round are swapped,
 // and the range is computed in 64 bits so no pair of int32 bounds overflows.
@@ -119,4 +114,6 @@ const LuaFunctionRow kFunctions[] = {
 
 }  // namespace
 
-void RegisterLuaManagerFunctions(lua_State* L) { RegisterFunctions(L, kFunctions); }
+void RegisterLuaManagerFunctions(lua_State* L, LuaManager* manager) {
+    RegisterFunctionsWithOwner(L, kFunctions, manager);
+}
