@@ -8,6 +8,9 @@
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
 #include "platform/DisplayManager.h"
+#include "platform/OptionsManager.h"
+#include "script/CorvelFileSystem.h"
+#include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "script/ScriptFamilies.h"
 #include "util/Random.h"
@@ -77,6 +80,8 @@ const char* BootManagers() {
     g.luaManager->ExecuteFile("Data/Scripts/SetupFuncs.lua");
     Debug_Print("Lua Defaults\n");
     Debug_Print("Control Manager\n");
+    g.optionsManager = new OptionsManager();
+    RegisterConsoleCommands();
     Debug_Print("Options Manager\n");
     // The configuration is always read from disk, even when Bootstrap.lua
     // opened a script archive, so players can edit it beside the game.
@@ -89,10 +94,12 @@ const char* BootManagers() {
     Debug_Print("Display Created\n");
     Debug_Print("Wrangle completed\n");
     Debug_Print("Created LoadInterrupt\n");
+    g.dataLibrary = new DataLibrary();
     Debug_Print("Created DataLibrary\n");
 
     g.beatsLink = new CorvelBeatsLink();
     Debug_Print("Created misc Managers\n");
+    g.optionsManager->ApplyOptions();
     Debug_Print("Post Processing\n");
     Debug_Print("Created GUI\n");
     Debug_PopPrint("[Complete Manager Boot]\n");
@@ -159,6 +166,7 @@ void PostProcess() {
     Debug_Print("Booted icon\n");
     Debug_Print("Set system font\n");
     Debug_Print("Created default objects\n");
+    if (g.optionsManager) g.optionsManager->PrintStatusReport();
 
     Debug_PushPrintS("Debug_ExtensiveJoystick", "[Joystick Post] Begin\n");
     g.joystick = (al_is_joystick_installed() && al_get_num_joysticks() > 0) ? al_get_joystick(0) : nullptr;
@@ -198,6 +206,13 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
     g.beatsLink = nullptr;
     delete g.displayManager;
     g.displayManager = nullptr;
+    delete g.optionsManager;
+    g.optionsManager = nullptr;
+
+    delete g.dataLibrary;
+    g.dataLibrary = nullptr;
+    // Scanners that scripts left open.
+    DestroyScannerStack();
 
     g.eventSource = nullptr;
     source.reset();

@@ -2,6 +2,7 @@
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
+#include "platform/OptionsManager.h"
 
 #include <allegro5/allegro_opengl.h>
 
@@ -56,6 +57,25 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
 
 DisplayManager::DisplayManager() {
     GlobalState& g = Global();
+    // Without an options manager (tests, tools) the window keeps the
+    // built-in defaults: windowed, 800x600, depth and stencil buffers.
+    const OptionsManager* options = g.optionsManager;
+    if (options) {
+        // A window needs a positive size; a configuration that asks for
+        // anything else fails here with the usual message instead of
+        // handing the size to the window system.
+        if (options->winSizeX <= 0 || options->winSizeY <= 0) {
+            std::fprintf(stderr, "Display of size %i by %i failed to create.\n", options->winSizeX,
+                         options->winSizeY);
+            std::fprintf(stderr, "With no display, the program will now exit\n");
+            g.quit = true;
+            modes_.push_back(DisplayMode{});
+            return;
+        }
+        g.windowWidth = options->winSizeX;
+        g.windowHeight = options->winSizeY;
+    }
+
     if (g.headless) {
         // No window: the sizes stay as configured so layout code and the
         // viewport arithmetic behave as with a window of that size.
@@ -78,10 +98,17 @@ DisplayManager::DisplayManager() {
 
     // The compatibility profile: the renderers use the fixed-function
     // pipeline and their own GLSL programs.
-    al_set_new_display_flags(ALLEGRO_OPENGL | ALLEGRO_WINDOWED);
-    fullscreen_ = false;
-    al_set_new_display_option(ALLEGRO_DEPTH_SIZE, 16, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_STENCIL_SIZE, 8, ALLEGRO_SUGGEST);
+    fullscreen_ = options && options->fullscreen;
+    al_set_new_display_flags(ALLEGRO_OPENGL | (fullscreen_ ? ALLEGRO_FULLSCREEN_WINDOW : ALLEGRO_WINDOWED));
+    // A blocked buffer is left to the driver (the settings persist between
+    // displays, so an earlier suggestion is withdrawn as well).
+    const bool depth = !options || !options->blockDepthBuffer;
+    const bool stencil = !options || !options->blockStencilBuffer;
+    al_set_new_display_option(ALLEGRO_DEPTH_SIZE, depth ? 16 : 0, depth ? ALLEGRO_SUGGEST : ALLEGRO_DONTCARE);
+    al_set_new_display_option(ALLEGRO_STENCIL_SIZE, stencil ? 8 : 0, stencil ? ALLEGRO_SUGGEST : ALLEGRO_DONTCARE);
+    // 0, 0 means "wherever the window system puts it".
+    if (options && (options->startWinX != 0 || options->startWinY != 0))
+        al_set_new_window_position(options->startWinX, options->startWinY);
 
     g.display = al_create_display(g.windowWidth, g.windowHeight);
     if (!g.display) {
@@ -123,8 +150,8 @@ DisplayMode DisplayManager::GetMode(int index) const {
 void DisplayManager::ComputeViewport() {
     GlobalState& g = Global();
     int32_t reportedW = 0, reportedH = 0;
-    // Whole-number scaling is an option; options arrive with the options layer.
-    const bool wholeNumberScaling = false;
+    const OptionsManager* options = g.optionsManager;
+    const bool wholeNumberScaling = options && options->forceDirectAspectRatios;
     viewport_ = ComputeViewportFor(g.windowWidth, g.windowHeight, g.virtualWidth, g.virtualHeight,
                                    wholeNumberScaling, &reportedW, &reportedH);
     g.viewportWidth = reportedW;

@@ -1,5 +1,10 @@
 #include "script/ScriptFamilies.h"
 
+#include "platform/OptionsManager.h"
+#include "script/CorvelFileSystem.h"
+#include "script/DataLibrary.h"
+#include "script/DataList.h"
+
 // The order matters only where two families register the same name; it is
 // kept as the content expects. Families of subsystems not in this build have
 // no row yet: each takes its place in the order below when it arrives.
@@ -15,5 +20,9 @@
 //   Profile_/CM_Rebind, Debug_, DM_GetEnumeration, EM_, MapM_/MapBGM_, CLF_,
 //   TM_, OM_, SpawnManager_, Player_.
 void RegisterAllScriptFamilies(lua_State* L) {
+    RegisterDataListFunctions(L);
+    RegisterFileSystemFunctions(L);
+    RegisterDataLibraryFunctions(L);
     RegisterDebugFunctions(L);
+    RegisterOptionsFunctions(L);
 }

@@ -1,0 +1,89 @@
+// Every registered script function, called with no arguments, too many and
+// the wrong types, must print its message and return normally: no Lua error,
+// no crash, nothing the sanitizers object to.
+
+#include "core/DebugPrint.h"
+#include "core/GlobalState.h"
+#include "platform/OptionsManager.h"
+#include "script/CorvelFileSystem.h"
+#include "script/DataLibrary.h"
+#include "script/LuaBinding.h"
+#include "script/LuaManager.h"
+#include "script/ScriptFamilies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char kCallEverything[] = R"lua(
+local prefixes = { "LM_", "DL_", "VM_", "DataList_", "OM_", "FS_", "Debug_" }
+local argumentSets = {
+    {},
+    { 1, 2, 3, 4, 5, 6, 7, 8, 9 },
+    { {} },
+    { true, false },
+    { nil, {} },
+    { "x", {}, true },
+    { "Root/A/B/C/D", "S", {} },
+    { "Root/A/B/C/D", "N", 1e300 },
+    { -1e300, 0/0, "" },
+    { "ShowFPS", {} },
+}
+local names = {}
+for name, value in pairs(_G) do
+    if type(value) == "function" then
+        for _, prefix in ipairs(prefixes) do
+            if name:sub(1, #prefix) == prefix then names[#names + 1] = name end
+        end
+    end
+end
+table.sort(names)
+failures, called = {}, 0
+for _, name in ipairs(names) do
+    for _, args in ipairs(argumentSets) do
+        local ok, err = pcall(_G[name], table.unpack(args, 1, 9))
+        called = called + 1
+        if not ok then failures[#failures + 1] = name .. ": " .. tostring(err) end
+    end
+end
+LM_SetSilenceFlag(false)
+functionCount = #names
+failureText = table.concat(failures, "\n")
+)lua";
+
+TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
+    ResetGlobalState();
+    GlobalState& g = Global();
+    g.headless = true;
+    g.drawingEnabled = false;
+    g.luaManager = new LuaManager();
+    g.optionsManager = new OptionsManager();
+    g.dataLibrary = new DataLibrary();
+    lua_State* L = g.luaManager->GetLuaState();
+    RegisterAllScriptFamilies(L);
+
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    bool ok = g.luaManager->ExecuteString(kCallEverything);
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok);
+
+    lua_getglobal(L, "failureText");
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_getglobal(L, "functionCount");
+    EXPECT_GE(lua_tointeger(L, -1), 40) << "families missing from the registration";
+    lua_pop(L, 2);
+
+    DestroyScannerStack();
+    delete g.dataLibrary;
+    delete g.optionsManager;
+    delete g.luaManager;
+    ResetGlobalState();
+    Debug_ResetForTests();
+    SetSilenced(false);
+}
+
+}  // namespace
