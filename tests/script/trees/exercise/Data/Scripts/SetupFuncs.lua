@@ -1,0 +1,1 @@
+LM_AppendMacro("Greet", "Show('macro line 2', '%0')")
