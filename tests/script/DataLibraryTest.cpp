@@ -7,6 +7,7 @@
 
 #include "core/GlobalState.h"
 #include "script/LuaBinding.h"
+#include "support/LuaFixture.h"
 
 namespace {
 
@@ -31,19 +32,18 @@ void CountingDelete(RootObject* object) {
 }
 
 // A library in Global() plus a Lua state with the DL_/VM_ family.
-class DataLibraryTest : public ::testing::Test {
+class DataLibraryTest : public LuaFixture {
 protected:
     void SetUp() override {
         SetSilenced(false);
         g_deleterRuns = 0;
         library_ = new DataLibrary;
         Global().dataLibrary = library_;
-        L_ = luaL_newstate();
-        luaL_openlibs(L_);
+        LuaFixture::SetUp();
         RegisterDataLibraryFunctions(L_);
     }
     void TearDown() override {
-        lua_close(L_);
+        LuaFixture::TearDown();
         Global().dataLibrary = nullptr;
         delete library_;
         // Whatever a test kept alive on purpose is freed here.
@@ -51,25 +51,6 @@ protected:
         SetSilenced(false);
     }
 
-    // Runs Lua that must not raise an error.
-    void Run(const std::string& code) {
-        ASSERT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1);
-    }
-    // Runs Lua and returns what it printed on stderr.
-    std::string RunCapturing(const std::string& code) {
-        CaptureStderr();
-        int status = luaL_dostring(L_, code.c_str());
-        std::string err = GetCapturedStderr();
-        EXPECT_EQ(status, 0) << lua_tostring(L_, -1);
-        return err;
-    }
-    // The global as Lua's tostring prints it, with its type: "number 0".
-    std::string LuaGlobal(const char* name) {
-        lua_getglobal(L_, name);
-        std::string out = std::string(luaL_typename(L_, -1)) + " " + ArgString(L_, -1);
-        lua_pop(L_, 1);
-        return out;
-    }
     Probe* Register(const char* path, int32_t type = 0, ObjectDeleter deleter = &CountingDelete) {
         auto* probe = new Probe(type);
         library_->AddPath(path);
@@ -84,7 +65,6 @@ protected:
     }
 
     DataLibrary* library_ = nullptr;
-    lua_State* L_ = nullptr;
 };
 
 // --- Paths and the tree ------------------------------------------------------

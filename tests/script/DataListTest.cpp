@@ -8,6 +8,7 @@
 #include "core/GlobalState.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
+#include "support/LuaFixture.h"
 
 namespace {
 
@@ -168,38 +169,23 @@ TEST_F(DataListTest, NotifyFlagIsOnlyClearedByTheList) {
 
 // --- DataList_ through Lua ---------------------------------------------------
 
-class DataListScriptTest : public ::testing::Test {
+class DataListScriptTest : public LuaFixture {
 protected:
     void SetUp() override {
         SetSilenced(false);
         Global().dataLibrary = &library_;
         library_.SetActiveObject(&object_);
-        L_ = luaL_newstate();
-        luaL_openlibs(L_);
+        LuaFixture::SetUp();
         RegisterDataListFunctions(L_);
     }
     void TearDown() override {
-        lua_close(L_);
+        LuaFixture::TearDown();
         Global().dataLibrary = nullptr;
         SetSilenced(false);
-    }
-    std::string RunCapturing(const std::string& code) {
-        CaptureStderr();
-        int status = luaL_dostring(L_, code.c_str());
-        std::string err = GetCapturedStderr();
-        EXPECT_EQ(status, 0) << lua_tostring(L_, -1);
-        return err;
-    }
-    std::string LuaGlobal(const char* name) {
-        lua_getglobal(L_, name);
-        std::string out = std::string(luaL_typename(L_, -1)) + " " + ArgString(L_, -1);
-        lua_pop(L_, 1);
-        return out;
     }
 
     DataLibrary library_;
     ListObject object_;
-    lua_State* L_ = nullptr;
 };
 
 TEST_F(DataListScriptTest, DefineSetAndGet) {
