@@ -92,6 +92,10 @@ const char* BootManagers() {
     g.displayManager = new DisplayManager();
     if (g.quit) return "could not create the display";
     Debug_Print("Display Created\n");
+    if (g.drawingEnabled) {
+        g.displayManager->FetchEntryPoints();
+        g.displayManager->BuildShaders();
+    }
     Debug_Print("Wrangle completed\n");
     Debug_Print("Created LoadInterrupt\n");
     g.dataLibrary = new DataLibrary();

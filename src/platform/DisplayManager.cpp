@@ -222,3 +222,7 @@ bool DisplayManager::SaveLastFrame(const std::string& path) {
     if (!lastFrame_) return false;
     return al_save_bitmap(path.c_str(), lastFrame_);
 }
+
+void DisplayManager::FetchEntryPoints() {}
+
+void DisplayManager::BuildShaders() {}

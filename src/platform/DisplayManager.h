@@ -47,6 +47,10 @@ public:
     void BeginVirtualProjection();
     void EndVirtualProjection();
 
+    // OpenGL 2.0 entry points and the six shader programs (windowed runs).
+    void FetchEntryPoints();
+    void BuildShaders();
+
     // Ends a frame: keeps a copy of the back buffer when a screenshot was
     // asked for (the front buffer reads back black), then flips.
     void PresentFrame();
