@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   liballegro5-dev liballegro-image5-dev liballegro-audio5-dev liballegro-acodec5-dev
+  # OpenAL's software output lets the audio tests capture the real mix.
+  libopenal1
   liblua5.2-dev lua5.2
   libfreetype-dev
   libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils

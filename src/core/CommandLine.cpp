@@ -27,6 +27,8 @@ const char kUsage[] =
     "  -ticks N           quit normally after N ticks\n"
     "  -seed N            seed the random generator with N (default: the time)\n"
     "  -screenshot FILE   when quitting, save the last drawn frame as a PNG (windowed)\n"
+    "  -record FILE       record the seed and every tick's input into the replay FILE\n"
+    "  -replay FILE       play the input recorded in FILE instead of the devices' (seeds from it)\n"
     "  --help             print this text and exit\n"
     "  --version          print the version and exit\n";
 
@@ -118,6 +120,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, GlobalStat
             }
         } else if (std::strcmp(arg, "-screenshot") == 0) {
             if (value) g.screenshotPath = value;
+        } else if (std::strcmp(arg, "-record") == 0) {
+            if (value) g.recordPath = value;
+        } else if (std::strcmp(arg, "-replay") == 0) {
+            if (value) g.replayPath = value;
         }
     }
     return CommandLineResult::Run;

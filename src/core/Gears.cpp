@@ -5,6 +5,8 @@
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
+#include "platform/AudioManager.h"
+#include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
 
 #include <allegro5/allegro_opengl.h>
@@ -56,7 +58,10 @@ void GameGearUpdate(FrameState& frame) {
     GlobalState& g = Global();
     Debug_PushPrintS("Debug_GameGear", "[Timer] Begin\n");
     if (g.beatsLink) g.beatsLink->Update();
+    // Music fades step once per tick, in every gear.
+    if (g.audioManager) g.audioManager->Update();
     Debug_Print("Controls\n");
+    if (g.controlManager) g.controlManager->Update(1, 0);
     Debug_Print("Hotkeys\n");
     Debug_Print("GUI\n");
     Debug_Print("Map Manager\n");
@@ -71,8 +76,9 @@ void GameGearUpdate(FrameState& frame) {
 
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
-    // Pending level change, end-of-tick control reset and the entities'
-    // post-update pass follow here.
+    // The pending level change goes here, before the control reset; the
+    // entities' post-update pass follows it.
+    if (g.controlManager) g.controlManager->EndTick();
 }
 
 void GameGearRender(FrameState& frame) {
@@ -102,7 +108,10 @@ void LevelSelectGearUpdate(FrameState& frame) {
     Debug_PushPrintS("Debug_LevelSelectGear", "[Timer] Begin\n");
     Debug_Print("Network\n");
     if (g.beatsLink) g.beatsLink->Update();
+    // Music fades step once per tick, in every gear.
+    if (g.audioManager) g.audioManager->Update();
     Debug_Print("Controls\n");
+    if (g.controlManager) g.controlManager->Update(1, 0);
     Debug_Print("Hotkeys\n");
     Debug_Print("GUI\n");
     Debug_Print("Transition Manager\n");

@@ -32,6 +32,8 @@ class TransitionManager;
 class GUIManager;
 class CorvelFont;
 class DataLibrary;
+class ReplayRecorder;
+class ReplayPlayer;
 
 using FrameFunction = void (*)(FrameState&);
 
@@ -105,6 +107,13 @@ struct GlobalState {
     uint64_t framesRendered = 0;
     // What the main loop reads its events from.
     EventSource* eventSource = nullptr;
+
+    // -record FILE / -replay FILE (empty when not given). While a replay
+    // plays, its recorded input replaces the devices'.
+    std::string recordPath;
+    std::string replayPath;
+    ReplayRecorder* replayRecorder = nullptr;
+    ReplayPlayer* replayPlayer = nullptr;
 };
 
 GlobalState& Global();

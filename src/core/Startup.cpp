@@ -7,8 +7,11 @@
 #include "core/Gears.h"
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
+#include "platform/AudioManager.h"
+#include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
+#include "platform/Replay.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
@@ -79,6 +82,8 @@ const char* BootManagers() {
     Debug_Print("Lua Manager\n");
     g.luaManager->ExecuteFile("Data/Scripts/SetupFuncs.lua");
     Debug_Print("Lua Defaults\n");
+    g.controlManager = new ControlManager();
+    g.controlManager->DefineDefaultControls(g.bootJoystick);
     Debug_Print("Control Manager\n");
     g.optionsManager = new OptionsManager();
     RegisterConsoleCommands();
@@ -101,6 +106,9 @@ const char* BootManagers() {
     g.dataLibrary = new DataLibrary();
     Debug_Print("Created DataLibrary\n");
 
+    // The audio manager opens the sound device here; when there is none it
+    // says so and the run goes on silently.
+    g.audioManager = CreateAudioManager();
     g.beatsLink = new CorvelBeatsLink();
     Debug_Print("Created misc Managers\n");
     g.optionsManager->ApplyOptions();
@@ -200,9 +208,48 @@ void SaveScreenshot() {
     }
 }
 
+// -replay: opened before anything else runs, because the whole run,
+// start-up scripts included, must use the seed the replay was recorded with.
+void StartReplayPlayback() {
+    GlobalState& g = Global();
+    if (g.replayPath.empty()) return;
+    g.replayPlayer = new ReplayPlayer();
+    if (!g.replayPlayer->Open(g.replayPath)) return;
+    const uint32_t seed = g.replayPlayer->Seed();
+    if (g.seedGiven && g.seed != seed)
+        std::fprintf(stderr, "Replay %s brings its own seed %u; -seed %u is not used.\n", g.replayPath.c_str(), seed,
+                     g.seed);
+    RandomSeed(seed);
+}
+
+// Just before the main loop, when the joystick is known: a replay brings
+// the layout of the joystick it was recorded with, and the recording notes
+// the one this run has (the replay's, when both are on).
+void StartReplayRecording() {
+    GlobalState& g = Global();
+    if (g.replayPlayer && g.controlManager) g.controlManager->SetJoystickLayoutOverride(g.replayPlayer->Joystick());
+    if (g.recordPath.empty()) return;
+    const JoystickLayout joystick = g.controlManager ? g.controlManager->CurrentJoystickLayout() : JoystickLayout{};
+    g.replayRecorder = new ReplayRecorder();
+    if (!g.replayRecorder->Open(g.recordPath, RandomGetSeed(), joystick)) {
+        delete g.replayRecorder;
+        g.replayRecorder = nullptr;
+    }
+}
+
+void StopReplays() {
+    GlobalState& g = Global();
+    if (g.replayRecorder) g.replayRecorder->Close(g.tickCount);
+    delete g.replayRecorder;
+    g.replayRecorder = nullptr;
+    delete g.replayPlayer;
+    g.replayPlayer = nullptr;
+}
+
 void Shutdown(std::unique_ptr<EventSource>& source) {
     GlobalState& g = Global();
     SaveScreenshot();
+    StopReplays();
 
     delete g.luaManager;
     g.luaManager = nullptr;
@@ -210,8 +257,14 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
     g.beatsLink = nullptr;
     delete g.displayManager;
     g.displayManager = nullptr;
+    delete g.controlManager;
+    g.controlManager = nullptr;
     delete g.optionsManager;
     g.optionsManager = nullptr;
+    // Destroys every stream and closes the device: a stream still alive when
+    // Allegro shuts down at exit hangs the process.
+    delete g.audioManager;
+    g.audioManager = nullptr;
 
     delete g.dataLibrary;
     g.dataLibrary = nullptr;
@@ -237,6 +290,7 @@ int RunProgram(int argc, const char* const* argv) {
 
     if (ParseCommandLine(argc, argv, g) == CommandLineResult::ExitOk) return 0;
     if (g.seedGiven) RandomSeed(g.seed);
+    StartReplayPlayback();
 
     std::unique_ptr<EventSource> source;
     const char* failed = StartAllegro();
@@ -257,6 +311,8 @@ int RunProgram(int argc, const char* const* argv) {
         FrameState frame;
         if (!g.headless) al_start_timer(g.frameTimer);
         frame.intervalStart = al_get_time();
+        if (g.controlManager) g.controlManager->ClearStatePointers();
+        StartReplayRecording();
         RunMainLoop(frame);
     }
     Shutdown(source);

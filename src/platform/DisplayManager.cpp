@@ -2,12 +2,15 @@
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
+#include "platform/GLEntryPoints.h"
 #include "platform/OptionsManager.h"
 
 #include <allegro5/allegro_opengl.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, int32_t virtualH,
                             bool wholeNumberScaling, int32_t* reportedW, int32_t* reportedH) {
@@ -55,8 +58,109 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
     return vp;
 }
 
+void WindowToVirtualFor(float* x, float* y, const Viewport& viewport, int32_t virtualW, int32_t virtualH) {
+    if (viewport.w <= 0 || viewport.h <= 0) return;
+    *x = (*x - static_cast<float>(viewport.x)) * static_cast<float>(virtualW) / static_cast<float>(viewport.w);
+    *y = (*y - static_cast<float>(viewport.y)) * static_cast<float>(virtualH) / static_cast<float>(viewport.h);
+}
+
+namespace {
+
+struct ShaderEffect {
+    const char* program;
+    const char* vertexFile;
+    const char* fragmentFile;
+};
+
+// Built in this order; the compile and link logs follow it.
+constexpr ShaderEffect kShaderEffects[] = {
+    {"XPaletteSwap", "PaletteSwap.vert", "PaletteSwap.frag"},
+    {"XForceWhite", "ForceWhite.vert", "ForceWhite.frag"},
+    {"XOverOutline", "Overoutline.vert", "Overoutline.frag"},
+    {"XBlueWash", "Bluewash.vert", "Bluewash.frag"},
+    {"XChilled", "ChilledShader.vert", "ChilledShader.frag"},
+    {"XDChilled", "DoubleChilledShader.vert", "DoubleChilledShader.frag"},
+};
+
+struct GLConstant {
+    const char* name;
+    int32_t value;
+};
+
+constexpr GLConstant kGLConstants[] = {
+    {"GL_LINEAR", GL_LINEAR},
+    {"GL_NEAREST", GL_NEAREST},
+    {"GL_LINEAR_MIPMAP_LINEAR", GL_LINEAR_MIPMAP_LINEAR},
+    {"GL_LINEAR_MIPMAP_NEAREST", GL_LINEAR_MIPMAP_NEAREST},
+    {"GL_NEAREST_MIPMAP_LINEAR", GL_NEAREST_MIPMAP_LINEAR},
+    {"GL_NEAREST_MIPMAP_NEAREST", GL_NEAREST_MIPMAP_NEAREST},
+    {"GL_CLAMP_TO_EDGE", GL_CLAMP_TO_EDGE},
+    {"GL_CLAMP_TO_BORDER", GL_CLAMP_TO_BORDER},
+    {"GL_MIRRORED_REPEAT", GL_MIRRORED_REPEAT},
+    {"GL_REPEAT", GL_REPEAT},
+};
+
+// Real shader sources are a few kilobytes; anything far larger is not one.
+constexpr std::streamoff kMaxShaderFileBytes = 1 << 20;
+
+// The GL objects die with their entries. Once the entry points are gone (a
+// context that never had them) there is nothing to delete on the GL side.
+void DeleteProgramEntry(uint32_t* program) {
+    if (GLEntryPointsReady() && Global().display) ivglDeleteProgram(*program);
+    delete program;
+}
+
+void DeleteShaderEntry(uint32_t* shader) {
+    if (GLEntryPointsReady() && Global().display) ivglDeleteShader(*shader);
+    delete shader;
+}
+
+// The whole file as text. False with the reason when it cannot be used.
+bool ReadShaderFile(const std::string& path, std::string* source, const char** problem) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        *problem = "cannot be opened";
+        return false;
+    }
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxShaderFileBytes) {
+        *problem = "is too large to be a shader";
+        return false;
+    }
+    source->resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(source->data(), size)) {
+        *problem = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// A driver's info log, verbatim (it may hold '%'), with a line break.
+void PrintInfoLog(uint32_t object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram) ivglGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else ivglGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return;
+    std::string text(static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    if (isProgram) ivglGetProgramInfoLog(object, length, &written, text.data());
+    else ivglGetShaderInfoLog(object, length, &written, text.data());
+    text.resize(static_cast<size_t>(written > 0 && written < length ? written : 0));
+    // Some drivers count the terminator of an empty log.
+    if (text.empty()) return;
+    text += '\n';
+    Debug_PrintText(text.c_str());
+}
+
+void* IdAsPointer(uint32_t id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
+
+}  // namespace
+
 DisplayManager::DisplayManager() {
     GlobalState& g = Global();
+    // Plain data, so scripts read the same values with or without a window.
+    BuildEnumerationTable();
     // Without an options manager (tests, tools) the window keeps the
     // built-in defaults: windowed, 800x600, depth and stencil buffers.
     const OptionsManager* options = g.optionsManager;
@@ -140,11 +244,48 @@ DisplayManager::DisplayManager() {
 
 DisplayManager::~DisplayManager() {
     if (lastFrame_) al_destroy_bitmap(lastFrame_);
+    // The programs and shaders go while the context is still there; the
+    // entry points belong to that context and go with it.
+    programs_.Clear();
+    shaders_.Clear();
+    ResetGLEntryPoints();
 }
+
+void DisplayManager::BuildEnumerationTable() {
+    enumerations_.Clear();
+    for (const GLConstant& c : kGLConstants) enumerations_.Add(c.name, new int32_t(c.value));
+}
+
+const int32_t* DisplayManager::FindEnumeration(const char* name) const { return enumerations_.Find(name); }
 
 DisplayMode DisplayManager::GetMode(int index) const {
     if (index < 0 || index >= modeCount_) return DisplayMode{};
     return modes_[static_cast<size_t>(index)];
+}
+
+DisplayMode DisplayManager::GetCurrentMode(int* index) const {
+    if (index) *index = currentMode_;
+    return GetMode(currentMode_);
+}
+
+void DisplayManager::ToggleFullscreen() {
+    GlobalState& g = Global();
+    fullscreen_ = !fullscreen_;
+    if (!g.display) return;
+    al_set_display_flag(g.display, ALLEGRO_FULLSCREEN_WINDOW, fullscreen_);
+    g.windowWidth = al_get_display_width(g.display);
+    g.windowHeight = al_get_display_height(g.display);
+}
+
+void DisplayManager::WindowToVirtual(float& x, float& y) const {
+    // From the window size now rather than the last frame's viewport, so a
+    // mouse event before the first frame or right after a resize maps too.
+    const GlobalState& g = Global();
+    const OptionsManager* options = g.optionsManager;
+    int32_t reportedW = 0, reportedH = 0;
+    Viewport vp = ComputeViewportFor(g.windowWidth, g.windowHeight, g.virtualWidth, g.virtualHeight,
+                                     options && options->forceDirectAspectRatios, &reportedW, &reportedH);
+    WindowToVirtualFor(&x, &y, vp, g.virtualWidth, g.virtualHeight);
 }
 
 void DisplayManager::ComputeViewport() {
@@ -160,6 +301,7 @@ void DisplayManager::ComputeViewport() {
 
 void DisplayManager::BeginVirtualProjection() {
     GlobalState& g = Global();
+    if (!g.display) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, g.virtualWidth, g.virtualHeight, 0.0, 0.0, 1.0);
@@ -172,12 +314,37 @@ void DisplayManager::BeginVirtualProjection() {
 }
 
 void DisplayManager::EndVirtualProjection() {
+    if (!Global().display) return;
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+}
+
+void DisplayManager::PushModelView() {
+    if (!Global().display) return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+}
+
+void DisplayManager::PopModelView() {
+    if (!Global().display) return;
+    // The attributes first: they bring back the matrix mode (model-view) the
+    // push was made in.
+    glPopAttrib();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void DisplayManager::PushAllAttributes() {
+    if (Global().display) glPushAttrib(GL_ALL_ATTRIB_BITS);
+}
+
+void DisplayManager::PopAllAttributes() {
+    if (Global().display) glPopAttrib();
 }
 
 void DisplayManager::PresentFrame() {
@@ -223,6 +390,115 @@ bool DisplayManager::SaveLastFrame(const std::string& path) {
     return al_save_bitmap(path.c_str(), lastFrame_);
 }
 
-void DisplayManager::FetchEntryPoints() {}
+void DisplayManager::FetchEntryPoints() {
+    Debug_PushPrint(true, "[GL Wrangling] Begin\n");
+    if (!Global().display) {
+        ResetGLEntryPoints();
+        Debug_Print("No display: running without shaders.\n");
+        Debug_PopPrint("[GL Wrangling] Done\n");
+        return;
+    }
+    const uint32_t version = al_get_opengl_version();
+    const bool ready = FetchGLEntryPoints(
+        version, [](const char* name, void* address) { Debug_Print("%s %p\n", name, address); });
+    if (!ready) {
+        if (version < kGLEntryPointsVersion) {
+            Debug_Print("OpenGL %u.%u is older than 2.0: running without shaders.\n", version >> 24,
+                        (version >> 16) & 0xFFu);
+        } else {
+            Debug_Print("An OpenGL 2.0 entry point is missing: running without shaders.\n");
+        }
+    }
+    Debug_PopPrint("[GL Wrangling] Done\n");
+}
 
-void DisplayManager::BuildShaders() {}
+void DisplayManager::AddShader(uint32_t program, const char* effect, const char* suffix, uint32_t type,
+                               const std::string& source) {
+    const std::string name = std::string(effect) + suffix;
+    const uint32_t shader = ivglCreateShader(type);
+    if (shader != 0) {
+        shaders_.Add(name.c_str(), new uint32_t(shader), DeleteShaderEntry);
+        const GLchar* text = source.c_str();
+        const GLint length = static_cast<GLint>(source.size());
+        ivglShaderSource(shader, 1, &text, &length);
+    }
+    if (program == 0 || shader == 0) {
+        Debug_Print("Attacking Error: %s - %p %p\n", effect, IdAsPointer(program), IdAsPointer(shader));
+        return;
+    }
+    ivglAttachShader(program, shader);
+}
+
+void DisplayManager::BuildShaders(const std::string& directory) {
+    Debug_PushPrint(true, "[GL Shaders] Begin\n");
+    // A second build starts over rather than doubling every name.
+    programs_.Clear();
+    shaders_.Clear();
+    activeProgram_ = 0;
+    if (!GLEntryPointsReady() || !Global().display) {
+        Debug_Print("No OpenGL 2.0 entry points: the shader effects are off.\n");
+        Debug_PopPrint("[GL Shaders] Done\n");
+        return;
+    }
+
+    for (const ShaderEffect& effect : kShaderEffects) {
+        // Both sources are read before any GL object is made, so an effect
+        // with a file missing leaves nothing behind and its name stays
+        // unknown to UseProgram.
+        const std::string vertexPath = directory + "/" + effect.vertexFile;
+        const std::string fragmentPath = directory + "/" + effect.fragmentFile;
+        std::string vertexSource, fragmentSource;
+        const char* problem = nullptr;
+        const std::string* failed = nullptr;
+        if (!ReadShaderFile(vertexPath, &vertexSource, &problem)) failed = &vertexPath;
+        else if (!ReadShaderFile(fragmentPath, &fragmentSource, &problem)) failed = &fragmentPath;
+        if (failed) {
+            Debug_Print("Shader file %s %s: effect %s is skipped.\n", failed->c_str(), problem, effect.program);
+            continue;
+        }
+
+        const uint32_t program = ivglCreateProgram();
+        if (program != 0) programs_.Add(effect.program, new uint32_t(program), DeleteProgramEntry);
+        AddShader(program, effect.program, "Vert", GL_VERTEX_SHADER, vertexSource);
+        AddShader(program, effect.program, "Frag", GL_FRAGMENT_SHADER, fragmentSource);
+    }
+
+    Debug_Print("Compiling\n");
+    Debug_PushPrint(true, "[DisplayManager] Compiling shaders\n");
+    for (uint32_t* shader = shaders_.BeginIterate(); shader; shader = shaders_.NextIterate()) {
+        GLint status = GL_FALSE;
+        ivglGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
+        if (status) continue;
+        ivglCompileShader(*shader);
+        ivglGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
+        Debug_Print("Shader %i %s Status: %i\n", static_cast<int>(*shader), shaders_.IterateName(),
+                    static_cast<int>(status));
+        if (!status) PrintInfoLog(*shader, false);
+    }
+    Debug_PopPrint("[DisplayManager] Finished shader compilation\n");
+
+    Debug_Print("Linking\n");
+    for (uint32_t* program = programs_.BeginIterate(); program; program = programs_.NextIterate()) {
+        ivglLinkProgram(*program);
+        PrintInfoLog(*program, true);
+    }
+    Debug_PopPrint("[GL Shaders] Done\n");
+}
+
+void DisplayManager::UseProgram(const char* name) {
+    if (!GLEntryPointsReady() || !Global().display) return;
+    if (!name || !*name) {
+        ivglUseProgram(0);
+        return;
+    }
+    activeProgram_ = 0;
+    if (const uint32_t* program = programs_.Find(name)) {
+        ivglUseProgram(*program);
+        activeProgram_ = *program;
+    }
+}
+
+uint32_t DisplayManager::FindProgram(const char* name) const {
+    const uint32_t* program = programs_.Find(name);
+    return program ? *program : 0;
+}

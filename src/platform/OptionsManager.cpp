@@ -2,6 +2,7 @@
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
+#include "platform/AudioManager.h"
 #include "util/Utilities.h"
 
 #include <allegro5/allegro_opengl.h>
@@ -180,9 +181,13 @@ void OptionsManager::ApplyOptions() {
     applied_.forcePowerOfTwo = forcePowerOfTwo;
 
     // The volumes are percentages in the configuration, fractions in the
-    // mixer. The audio manager takes them from here when it is created.
+    // mixer.
     applied_.soundVolume = static_cast<float>(soundVolume) / 100.0f;
     applied_.musicVolume = static_cast<float>(musicVolume) / 100.0f;
+    if (AudioManager* audio = GetAudioManager()) {
+        audio->SetSoundVolume(applied_.soundVolume);
+        audio->SetMusicVolume(applied_.musicVolume);
+    }
     applied_.applied = true;
 }
 

@@ -1,5 +1,8 @@
 #include "script/ScriptFamilies.h"
 
+#include "platform/AudioManager.h"
+#include "platform/ControlManager.h"
+#include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
@@ -23,6 +26,9 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterDataListFunctions(L);
     RegisterFileSystemFunctions(L);
     RegisterDataLibraryFunctions(L);
+    RegisterAudioFunctions(L);
+    RegisterControlFunctions(L);
     RegisterDebugFunctions(L);
+    RegisterDisplayFunctions(L);
     RegisterOptionsFunctions(L);
 }
