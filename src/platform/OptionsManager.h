@@ -63,10 +63,9 @@ public:
     // Once in post-processing: the GL limits the renderers work within.
     void PrintStatusReport() const;
 
-    // What ApplyOptions handed on to the layers that take their settings
-    // from the options at boot. The texture loader reads its power-of-two
-    // flag here and the audio manager its two volumes (0..1 scale), until
-    // ApplyOptions can hand them over directly.
+    // What ApplyOptions handed on at boot: the volumes go straight to the
+    // audio manager as well; the texture loader reads its power-of-two flag
+    // here.
     struct AppliedSettings {
         bool applied = false;
         bool forcePowerOfTwo = false;
