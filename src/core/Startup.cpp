@@ -12,6 +12,7 @@
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "platform/Replay.h"
+#include "resource/CorvelLumpManager.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
@@ -76,6 +77,7 @@ const char* BootManagers() {
 
     // The lump manager comes first, then the Lua manager with every script
     // family, then the two first scripts.
+    g.lumpManager = new CorvelLumpManager();
     g.luaManager = new LuaManager();
     RegisterAllScriptFamilies(g.luaManager->GetLuaState());
     g.luaManager->ExecuteFile("Bootstrap.lua");
@@ -270,6 +272,10 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
     g.dataLibrary = nullptr;
     // Scanners that scripts left open.
     DestroyScannerStack();
+    // The lump manager lives to the end: the script archive and the level
+    // files are read through it until the last script has run.
+    delete g.lumpManager;
+    g.lumpManager = nullptr;
 
     g.eventSource = nullptr;
     source.reset();

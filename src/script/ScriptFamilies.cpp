@@ -4,6 +4,7 @@
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
+#include "resource/CorvelLumpManager.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
@@ -30,5 +31,6 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterControlFunctions(L);
     RegisterDebugFunctions(L);
     RegisterDisplayFunctions(L);
+    RegisterLumpFunctions(L);
     RegisterOptionsFunctions(L);
 }

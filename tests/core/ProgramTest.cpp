@@ -124,15 +124,7 @@ TEST(Program, WindowedUnderXvfb) {
     int pid = StartProcess(Args({"-ticks", "240", "-startupdebug", "-logfps", "-screenshot", shot}), opts, dir + "/out.txt",
                            dir + "/err.txt");
     ASSERT_GT(pid, 0);
-    ProcessOptions probe;
-    probe.setEnv["DISPLAY"] = x.Display();
-    probe.timeoutSeconds = 10;
-    std::string geometry;
-    for (int i = 0; i < 200 && geometry.empty(); ++i) {
-        ProcessResult info = RunProcess({"xwininfo", "-name", "Ironvale"}, probe);
-        if (info.exitStatus == 0) geometry = info.out;
-        else usleep(50 * 1000);
-    }
+    std::string geometry = x.PollTool({"xwininfo", "-name", "Ironvale"}, 30);
     bool timedOut = false;
     int status = WaitProcess(pid, 120, &timedOut);
     std::string err = ReadFile(dir + "/err.txt");

@@ -171,15 +171,11 @@ TEST(ControlProgram, RealKeysInAWindowPressJumpAndReplayHeadlessTheSame) {
     int pid = StartProcess({IRONVALE_BIN, "-ticks", "300", "-record", "window.ivr"}, opts, dir + "/out.txt",
                            dir + "/err.txt");
     ASSERT_GT(pid, 0);
+    std::string window = x.PollTool({"xdotool", "search", "--name", "Ironvale"}, 30);
+    window = window.substr(0, window.find('\n'));
     ProcessOptions probe;
     probe.setEnv["DISPLAY"] = x.Display();
     probe.timeoutSeconds = 10;
-    std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
-        ProcessResult found = RunProcess({"xdotool", "search", "--name", "Ironvale"}, probe);
-        if (found.exitStatus == 0 && !found.out.empty()) window = found.out.substr(0, found.out.find('\n'));
-        else usleep(50 * 1000);
-    }
     EXPECT_FALSE(window.empty()) << "no window";
     // The window opens before the keyboard is hooked up to the event queue:
     // keys only count once ticks are running.

@@ -66,3 +66,16 @@ XvfbServer::~XvfbServer() {
         waitpid(pid_, &status, 0);
     }
 }
+
+std::string XvfbServer::PollTool(const std::vector<std::string>& argv, double seconds) const {
+    ProcessOptions probe;
+    probe.setEnv["DISPLAY"] = display_;
+    probe.timeoutSeconds = 10;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ProcessResult r = RunProcess(argv, probe);
+        if (r.exitStatus == 0 && !r.out.empty()) return r.out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::string();
+}

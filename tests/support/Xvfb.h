@@ -3,6 +3,7 @@
 // display number, stopped when the object goes away.
 
 #include <string>
+#include <vector>
 
 class XvfbServer {
 public:
@@ -15,6 +16,10 @@ public:
     // ":N", for the DISPLAY variable.
     const std::string& Display() const { return display_; }
     const std::string& Error() const { return error_; }
+
+    // Runs an X tool on this display (xwininfo, xdotool search ...) until it
+    // succeeds with some output, for up to `seconds`; that output, or "".
+    std::string PollTool(const std::vector<std::string>& argv, double seconds) const;
 
 private:
     int pid_ = -1;

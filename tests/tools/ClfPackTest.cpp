@@ -1,0 +1,319 @@
+// The packer run as a program: its output is read back with a small parser
+// written here from the file layout alone, so a shared mistake between the
+// packer and the engine's reader cannot hide.
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct ParsedLump {
+    std::string name;
+    uint64_t position = 0;
+    Bytes body;  // from its position to the next lump's (or the file's end)
+};
+
+struct ParsedFile {
+    bool ok = false;
+    std::string header;
+    std::vector<ParsedLump> lumps;
+};
+
+uint64_t ReadLE(const std::string& d, size_t at, int n) {
+    uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(d[at + i]);
+    return v;
+}
+
+// Header, count, directory, bodies; every read checked against the size.
+ParsedFile ParseClf(const std::string& d) {
+    ParsedFile f;
+    if (d.size() < 20) return f;
+    f.header = d.substr(0, 16);
+    const uint64_t count = ReadLE(d, 16, 4);
+    size_t at = 20;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (at + 1 > d.size()) return f;
+        const size_t len = static_cast<uint8_t>(d[at]);
+        if (at + 1 + len + 8 > d.size()) return f;
+        ParsedLump l;
+        l.name = d.substr(at + 1, len);
+        l.position = ReadLE(d, at + 1 + len, 8);
+        at += 1 + len + 8;
+        f.lumps.push_back(l);
+    }
+    for (size_t i = 0; i < f.lumps.size(); ++i) {
+        const uint64_t begin = f.lumps[i].position;
+        const uint64_t end = i + 1 < f.lumps.size() ? f.lumps[i + 1].position : d.size();
+        if (begin < at || begin > end || end > d.size()) return f;
+        f.lumps[i].body.assign(d.begin() + begin, d.begin() + end);
+    }
+    f.ok = true;
+    return f;
+}
+
+void Put(Bytes& b, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutType(Bytes& b, const std::string& t) {
+    for (size_t i = 0; i < 10; ++i) b.push_back(i < t.size() ? t[i] : 0);
+}
+Bytes ScriptBody(const std::string& src) {
+    Bytes b;
+    PutType(b, "SCRIPT");
+    Put(b, src.size(), 4);
+    b.insert(b.end(), src.begin(), src.end());
+    return b;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Pixel {
+    uint8_t r, g, b, a;
+};
+
+// A 3 x 2 picture, every pixel different, one half transparent so a
+// premultiplying decoder would show; rows listed top first.
+const Pixel kPicture[2][3] = {
+    {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}},
+    {{10, 20, 30, 128}, {200, 100, 50, 255}, {1, 2, 3, 0}},
+};
+
+bool SavePicture(const std::string& path) {
+    if (!al_is_image_addon_initialized() && !al_init_image_addon()) return false;
+    const int oldFlags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(static_cast<int>(ALLEGRO_MEMORY_BITMAP) |
+                            static_cast<int>(ALLEGRO_NO_PREMULTIPLIED_ALPHA));
+    ALLEGRO_BITMAP* bmp = al_create_bitmap(3, 2);
+    al_set_new_bitmap_flags(oldFlags);
+    if (!bmp) return false;
+    ALLEGRO_LOCKED_REGION* r =
+        al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+    for (int y = 0; y < 2; ++y) {
+        auto* row = static_cast<uint8_t*>(r->data) + y * r->pitch;
+        for (int x = 0; x < 3; ++x) {
+            const Pixel& p = kPicture[y][x];
+            row[x * 4 + 0] = p.r;
+            row[x * 4 + 1] = p.g;
+            row[x * 4 + 2] = p.b;
+            row[x * 4 + 3] = p.a;
+        }
+    }
+    al_unlock_bitmap(bmp);
+    const bool saved = al_save_bitmap(path.c_str(), bmp);
+    al_destroy_bitmap(bmp);
+    return saved;
+}
+
+Bytes ImageBody(int frameW, int frameH, int offX, int offY,
+                const std::vector<std::vector<uint16_t>>& hitboxes) {
+    Bytes b;
+    PutType(b, "IMAGE");
+    Put(b, 1, 1);  // raw RGBA
+    Put(b, static_cast<uint32_t>(frameW), 4);
+    Put(b, static_cast<uint32_t>(frameH), 4);
+    Put(b, static_cast<uint32_t>(offX), 4);
+    Put(b, static_cast<uint32_t>(offY), 4);
+    Put(b, 3, 4);
+    Put(b, 2, 4);
+    Put(b, 3 * 2 * 4, 4);
+    for (const auto& row : kPicture)
+        for (const Pixel& p : row) b.insert(b.end(), {p.r, p.g, p.b, p.a});
+    Put(b, hitboxes.size(), 1);
+    for (const auto& h : hitboxes)
+        for (uint16_t v : h) Put(b, v, 2);
+    return b;
+}
+
+// The body pal.txt (written by the fixture) must give.
+Bytes PaletteBody() {
+    Bytes b;
+    PutType(b, "PALETTE");
+    Put(b, 2, 4);
+    b.insert(b.end(), {255, 0, 0, 0, 0, 254});
+    Put(b, 2, 4);
+    Put(b, 4, 1);
+    b.insert(b.end(), {'F', 'i', 'r', 'e', 255, 128, 0, 1, 2, 3});
+    Put(b, 3, 1);
+    b.insert(b.end(), {'I', 'c', 'e', 10, 20, 30, 40, 50, 60});
+    return b;
+}
+
+ProcessResult RunPack(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{IRONVALE_CLFPACK};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, ProcessOptions{});
+}
+
+std::vector<std::string> ListDir(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+class ClfPackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = MakeTempDir("clfpack");
+        ASSERT_FALSE(dir_.empty());
+        ASSERT_EQ(0, system(("mkdir -p " + dir_ + "/src/art").c_str()));
+        WriteText(dir_ + "/src/b.lua", "print('b')\n");
+        WriteText(dir_ + "/src/a.lua", "return 1");
+        WriteText(dir_ + "/src/empty.lua", "");
+        ASSERT_TRUE(SavePicture(dir_ + "/src/art/pic.png"));
+        WriteText(dir_ + "/src/pal.txt",
+                  "# two base colours, two swap sets\n"
+                  "base 255 0 0\n"
+                  "base 0 0 254   # blue\n"
+                  "set Fire\n"
+                  "  255 128 0\n"
+                  "  1 2 3\n"
+                  "set Ice\n"
+                  "  10 20 30\n"
+                  "  40 50 60\n");
+    }
+    void TearDown() override {
+        if (system(("rm -rf " + dir_).c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+    }
+    std::string dir_;
+};
+
+TEST_F(ClfPackTest, PacksEveryKindInByteOrderWithExactBodies) {
+    // Manifest order is not byte order; "A|x" < "a.lua" < "b.lua" < "b.lua2",
+    // and a UTF-8 name's high bytes sort after every ASCII name.
+    WriteText(dir_ + "/src/game.txt",
+              "# test archive\n"
+              "script b.lua b.lua\n"
+              "script \xC3\xA9.lua a.lua\n"
+              "\n"
+              "image A|x art/pic.png offset 4 -2 frame 16 12 hitbox 0 1 2 3 hitbox 65535 0 7 9\n"
+              "script a.lua   a.lua   # trailing comment\n"
+              "script b.lua2 empty.lua\n"
+              "palette pal pal.txt\n"
+              "image plain art/pic.png\n");
+    const std::string out = dir_ + "/game.clf";
+    const ProcessResult r = RunPack({dir_ + "/src/game.txt", out});
+    ASSERT_EQ(0, r.exitStatus) << r.err;
+
+    const std::string data = ReadFile(out);
+    const ParsedFile f = ParseClf(data);
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(std::string("IRONVALE CLF 1\0\0", 16), f.header);
+
+    struct Expected {
+        std::string name;
+        Bytes body;
+    };
+    const Expected expected[] = {
+        {"A|x", ImageBody(16, 12, 4, -2, {{0, 1, 2, 3}, {65535, 0, 7, 9}})},
+        {"a.lua", ScriptBody("return 1")},
+        {"b.lua", ScriptBody("print('b')\n")},
+        {"b.lua2", ScriptBody("")},
+        {"pal", PaletteBody()},
+        // No frame given: the frame is the image itself, offset 0, no hitboxes.
+        {"plain", ImageBody(3, 2, 0, 0, {})},
+        {"\xC3\xA9.lua", ScriptBody("return 1")},
+    };
+    ASSERT_EQ(std::size(expected), f.lumps.size());
+    for (size_t i = 0; i < f.lumps.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(expected[i].name, f.lumps[i].name);
+        EXPECT_EQ(expected[i].body, f.lumps[i].body);
+    }
+    // The first body follows the directory directly.
+    EXPECT_EQ(20u + (1 + 3 + 8) + (1 + 5 + 8) * 2 + (1 + 6 + 8) + (1 + 3 + 8) + (1 + 5 + 8) +
+                  (1 + 6 + 8),
+              f.lumps[0].position);
+    EXPECT_EQ(2u, ListDir(dir_).size());  // no temporary file left behind
+}
+
+TEST_F(ClfPackTest, HelpDescribesTheManifestAndSucceeds) {
+    const ProcessResult r = RunPack({"--help"});
+    EXPECT_EQ(0, r.exitStatus);
+    for (const char* word : {"script NAME FILE", "image NAME FILE.png", "offset X Y", "frame W H",
+                             "hitbox L T R B", "top row"})
+        EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+    EXPECT_EQ(2, RunPack({}).exitStatus);
+}
+
+struct BadManifest {
+    const char* label;
+    std::string text;
+    std::vector<std::string> messageParts;  // each must appear in the error
+    std::string paletteTable = {};          // written as src/bad-pal.txt
+};
+
+TEST_F(ClfPackTest, RefusesBadManifestsNamingTheLineAndKeepsTheOldOutput) {
+    const BadManifest cases[] = {
+        {"duplicate", "script a.lua a.lua\nscript b.lua b.lua\nscript a.lua b.lua\n",
+         {"bad.txt:3:", "duplicate", "'a.lua'", "line 1"}},
+        {"missing script", "script a.lua a.lua\n\nscript gone.lua missing.lua\n",
+         {"bad.txt:3:", "missing.lua"}},
+        {"missing image", "image pic art/nothing.png\n", {"bad.txt:1:", "nothing.png"}},
+        {"not an image", "image pic a.lua\n", {"bad.txt:1:", "a.lua"}},
+        {"long name", "script " + std::string(256, 'n') + " a.lua\n", {"bad.txt:1:", "255"}},
+        {"unknown kind", "# ok\nsound s a.lua\n", {"bad.txt:2:", "sound"}},
+        {"script arguments", "script a.lua\n", {"bad.txt:1:", "script NAME FILE"}},
+        {"hitbox too big", "image p art/pic.png hitbox 0 0 65536 1\n", {"bad.txt:1:", "65536"}},
+        {"hitbox short", "image p art/pic.png hitbox 0 0 1\n", {"bad.txt:1:", "hitbox"}},
+        {"bad option", "image p art/pic.png scale 2\n", {"bad.txt:1:", "scale"}},
+        {"zero frame", "image p art/pic.png frame 0 4\n", {"bad.txt:1:", "frame"}},
+        {"missing palette", "palette p none.txt\n", {"bad.txt:1:", "none.txt"}},
+        {"palette set short", "palette p bad-pal.txt\n", {"bad.txt:1:", "bad-pal.txt:3:", "'S'"},
+         "base 1 2 3\nbase 4 5 6\nset S\n7 8 9\n"},
+        {"palette channel", "palette p bad-pal.txt\n", {"bad-pal.txt:2:", "256"},
+         "base 1 2 3\nbase 4 256 6\n"},
+        {"palette colour first", "palette p bad-pal.txt\n", {"bad-pal.txt:1:", "set"},
+         "1 2 3\n"},
+        {"palette long set name", "palette p bad-pal.txt\n", {"bad-pal.txt:2:", "63"},
+         "base 1 2 3\nset " + std::string(64, 's') + "\n1 1 1\n"},
+        {"palette duplicate set", "palette p bad-pal.txt\n", {"bad-pal.txt:4:", "'S'"},
+         "base 1 2 3\nset S\n1 1 1\nset S\n1 1 1\n"},
+    };
+    const std::string out = dir_ + "/out.clf";
+    for (const BadManifest& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteText(out, "old");
+        WriteText(dir_ + "/src/bad.txt", c.text);
+        WriteText(dir_ + "/src/bad-pal.txt", c.paletteTable);
+        const ProcessResult r = RunPack({dir_ + "/src/bad.txt", out});
+        EXPECT_EQ(1, r.exitStatus);
+        for (const std::string& part : c.messageParts)
+            EXPECT_NE(std::string::npos, r.err.find(part)) << part << " not in: " << r.err;
+        EXPECT_EQ("old", ReadFile(out));
+        EXPECT_EQ(2u, ListDir(dir_).size());  // no temporary file left behind
+    }
+}
+
+TEST_F(ClfPackTest, NameOf255BytesIsAccepted) {
+    const std::string name(255, 'z');
+    WriteText(dir_ + "/src/m.txt", "script " + name + " a.lua\n");
+    const ProcessResult r = RunPack({dir_ + "/src/m.txt", dir_ + "/o.clf"});
+    ASSERT_EQ(0, r.exitStatus) << r.err;
+    const ParsedFile f = ParseClf(ReadFile(dir_ + "/o.clf"));
+    ASSERT_TRUE(f.ok);
+    ASSERT_EQ(1u, f.lumps.size());
+    EXPECT_EQ(name, f.lumps[0].name);
+    EXPECT_EQ(ScriptBody("return 1"), f.lumps[0].body);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// clfpack: writes a lump file (.clf) from a manifest. See kUsage.
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "ImageLump.h"
+#include "LumpWriter.h"
+#include "Manifest.h"
+#include "PaletteLump.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: clfpack MANIFEST OUTPUT.clf\n"
+    "       clfpack --help\n"
+    "\n"
+    "Packs the lumps listed in MANIFEST into the lump file OUTPUT.clf.\n"
+    "The output is written to a temporary file and renamed, so a failed run\n"
+    "leaves no partial file behind.\n"
+    "\n"
+    "Manifest: one lump per line; words are separated by blanks; '#' starts a\n"
+    "comment; blank lines are ignored. Relative FILE paths are taken from the\n"
+    "manifest's folder. Names and paths cannot contain blanks or '#'. Lump\n"
+    "names are at most 255 bytes and must be unique; the directory is sorted\n"
+    "byte-wise whatever the manifest order.\n"
+    "\n"
+    "  script NAME FILE\n"
+    "      A script lump: type \"SCRIPT\", uint32 length, then FILE's bytes.\n"
+    "      In a script lump file, NAME Enemies/Foo.lua is loaded as\n"
+    "      Data/Scripts/Enemies/Foo.lua.\n"
+    "\n"
+    "  image NAME FILE.png [offset X Y] [frame W H] [hitbox L T R B]...\n"
+    "      An IMAGE lump with raw RGBA pixels (compression flag 1), top row of\n"
+    "      the picture first, rows tightly packed, straight (not premultiplied)\n"
+    "      alpha. offset: where the stored image sits in its animation frame\n"
+    "      (default 0 0); frame: the frame size (default the image size);\n"
+    "      hitbox: a rectangle in image pixels (0..65535), may be repeated up\n"
+    "      to 255 times.\n"
+    "\n"
+    "  palette NAME FILE\n"
+    "      A PALETTE lump from a text table, one item per line:\n"
+    "        base R G B    a base colour (0..255 each), in order\n"
+    "        set NAME      starts a swap set (name at most 63 bytes, unique)\n"
+    "        R G B         the set's next replacement colour\n"
+    "      Each set gives one colour per base colour, in base-colour order;\n"
+    "      the base lines come first. '#' starts a comment.\n"
+    "\n"
+    "Example:\n"
+    "  script Enemies/Bat.lua  scripts/Bat.lua\n"
+    "  image  Credits|Back0    art/back0.png offset 4 0 frame 64 48 hitbox 0 0 10 12\n"
+    "  palette Hero             hero-palette.txt\n"
+    "\n"
+    "Exit status: 0 on success, 1 on any error (the message names the manifest\n"
+    "line), 2 on a wrong command line.\n";
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = ss.str();
+    return true;
+}
+
+// Writes next to the target and renames, so readers never see a half file.
+bool WriteAtomically(const std::string& path, const Bytes& data, std::string& error) {
+    const std::string tmp = path + ".tmp" + std::to_string(getpid());
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        error = "cannot create '" + tmp + "'";
+        return false;
+    }
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        error = "cannot write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+int Pack(const std::string& manifestPath, const std::string& outputPath) {
+    std::string text;
+    if (!ReadWholeFile(manifestPath, text)) {
+        std::cerr << "clfpack: cannot read manifest '" << manifestPath << "'\n";
+        return 1;
+    }
+    std::vector<ManifestEntry> entries;
+    std::string error;
+    if (!ParseManifest(manifestPath, text, entries, error)) {
+        std::cerr << "clfpack: " << error << "\n";
+        return 1;
+    }
+
+    bool imagesReady = false;
+    std::vector<Lump> lumps;
+    for (const ManifestEntry& e : entries) {
+        const std::string where = manifestPath + ":" + std::to_string(e.line) + ": ";
+        Lump lump{e.name, {}};
+        if (e.kind == LumpKind::Script) {
+            std::string source;
+            if (!ReadWholeFile(e.path, source)) {
+                std::cerr << "clfpack: " << where << "cannot read script '" << e.path << "'\n";
+                return 1;
+            }
+            if (source.size() > UINT32_MAX) {
+                std::cerr << "clfpack: " << where << "script '" << e.path << "' is over 4 GiB\n";
+                return 1;
+            }
+            PutTypeField(lump.body, "SCRIPT");
+            PutU32(lump.body, static_cast<uint32_t>(source.size()));
+            lump.body.insert(lump.body.end(), source.begin(), source.end());
+        } else if (e.kind == LumpKind::Palette) {
+            std::string table;
+            if (!ReadWholeFile(e.path, table)) {
+                std::cerr << "clfpack: " << where << "cannot read palette '" << e.path << "'\n";
+                return 1;
+            }
+            if (!BuildPaletteBody(e.path, table, lump.body, error)) {
+                std::cerr << "clfpack: " << where << error << "\n";
+                return 1;
+            }
+        } else {
+            // Allegro is started only when an image needs decoding.
+            if (!imagesReady) {
+                if (!al_install_system(ALLEGRO_VERSION_INT, nullptr) || !al_init_image_addon()) {
+                    std::cerr << "clfpack: " << where << "cannot start the image decoder\n";
+                    return 1;
+                }
+                imagesReady = true;
+            }
+            if (!BuildImageBody(e, lump.body, error)) {
+                std::cerr << "clfpack: " << where << error << "\n";
+                return 1;
+            }
+        }
+        lumps.push_back(std::move(lump));
+    }
+
+    if (!WriteAtomically(outputPath, BuildLumpFile(std::move(lumps)), error)) {
+        std::cerr << "clfpack: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc != 3) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const int status = Pack(argv[1], argv[2]);
+    if (al_is_system_installed()) {
+        al_shutdown_image_addon();
+        al_uninstall_system();
+    }
+    return status;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Builds a lump file in memory: header, sorted directory, bodies. The caller
+// adds each lump's complete body (10-byte type field first).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian appenders shared by the payload writers.
+void PutU8(Bytes& out, uint8_t v);
+void PutU16(Bytes& out, uint16_t v);
+void PutU32(Bytes& out, uint32_t v);
+void PutI32(Bytes& out, int32_t v);
+void PutU64(Bytes& out, uint64_t v);
+// The 10-byte type field: the name, NUL-padded.
+void PutTypeField(Bytes& out, const std::string& type);
+
+struct Lump {
+    std::string name;
+    Bytes body;
+};
+
+// The header text; readers keep it but never check it, so it only tells a
+// person with a hex dump what the file is.
+inline constexpr char kClfHeaderText[] = "IRONVALE CLF 1";
+
+// Lays out the whole file. Lumps are sorted by byte-wise name order because
+// the reader's binary search never sorts. Names must be unique and at most
+// 255 bytes (checked by the manifest parser).
+Bytes BuildLumpFile(std::vector<Lump> lumps);
