@@ -2,8 +2,6 @@
 // written here from the file layout alone, so a shared mistake between the
 // packer and the engine's reader cannot hide.
 
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "support/Process.h"
+#include "tools/PngFixture.h"
 
 namespace {
 
@@ -82,9 +81,7 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct Pixel {
-    uint8_t r, g, b, a;
-};
+using Pixel = TestPixel;
 
 // A 3 x 2 picture, every pixel different, one half transparent so a
 // premultiplying decoder would show; rows listed top first.
@@ -94,29 +91,9 @@ const Pixel kPicture[2][3] = {
 };
 
 bool SavePicture(const std::string& path) {
-    if (!al_is_image_addon_initialized() && !al_init_image_addon()) return false;
-    const int oldFlags = al_get_new_bitmap_flags();
-    al_set_new_bitmap_flags(static_cast<int>(ALLEGRO_MEMORY_BITMAP) |
-                            static_cast<int>(ALLEGRO_NO_PREMULTIPLIED_ALPHA));
-    ALLEGRO_BITMAP* bmp = al_create_bitmap(3, 2);
-    al_set_new_bitmap_flags(oldFlags);
-    if (!bmp) return false;
-    ALLEGRO_LOCKED_REGION* r =
-        al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
-    for (int y = 0; y < 2; ++y) {
-        auto* row = static_cast<uint8_t*>(r->data) + y * r->pitch;
-        for (int x = 0; x < 3; ++x) {
-            const Pixel& p = kPicture[y][x];
-            row[x * 4 + 0] = p.r;
-            row[x * 4 + 1] = p.g;
-            row[x * 4 + 2] = p.b;
-            row[x * 4 + 3] = p.a;
-        }
-    }
-    al_unlock_bitmap(bmp);
-    const bool saved = al_save_bitmap(path.c_str(), bmp);
-    al_destroy_bitmap(bmp);
-    return saved;
+    std::vector<Pixel> pixels;
+    for (const auto& row : kPicture) pixels.insert(pixels.end(), std::begin(row), std::end(row));
+    return SavePng(path, 3, 2, pixels);
 }
 
 Bytes ImageBody(int frameW, int frameH, int offX, int offY,
@@ -131,25 +108,29 @@ Bytes ImageBody(int frameW, int frameH, int offX, int offY,
     Put(b, 3, 4);
     Put(b, 2, 4);
     Put(b, 3 * 2 * 4, 4);
-    for (const auto& row : kPicture)
-        for (const Pixel& p : row) b.insert(b.end(), {p.r, p.g, p.b, p.a});
+    // Bottom row of the picture first.
+    for (auto row = std::rbegin(kPicture); row != std::rend(kPicture); ++row)
+        for (const Pixel& p : *row) b.insert(b.end(), {p.r, p.g, p.b, p.a});
     Put(b, hitboxes.size(), 1);
     for (const auto& h : hitboxes)
         for (uint16_t v : h) Put(b, v, 2);
     return b;
 }
 
-// The body pal.txt (written by the fixture) must give.
-Bytes PaletteBody() {
+// The body pal.txt (written by the fixture) must give; strip.png gives the
+// same with the set names of its manifest line.
+Bytes PaletteBody(const std::string& fire = "Fire", const std::string& ice = "Ice") {
     Bytes b;
     PutType(b, "PALETTE");
     Put(b, 2, 4);
     b.insert(b.end(), {255, 0, 0, 0, 0, 254});
     Put(b, 2, 4);
-    Put(b, 4, 1);
-    b.insert(b.end(), {'F', 'i', 'r', 'e', 255, 128, 0, 1, 2, 3});
-    Put(b, 3, 1);
-    b.insert(b.end(), {'I', 'c', 'e', 10, 20, 30, 40, 50, 60});
+    Put(b, fire.size(), 1);
+    b.insert(b.end(), fire.begin(), fire.end());
+    b.insert(b.end(), {255, 128, 0, 1, 2, 3});
+    Put(b, ice.size(), 1);
+    b.insert(b.end(), ice.begin(), ice.end());
+    b.insert(b.end(), {10, 20, 30, 40, 50, 60});
     return b;
 }
 
@@ -180,6 +161,12 @@ protected:
         WriteText(dir_ + "/src/a.lua", "return 1");
         WriteText(dir_ + "/src/empty.lua", "");
         ASSERT_TRUE(SavePicture(dir_ + "/src/art/pic.png"));
+        // pal.txt below as a strip: base row, then Fire and Ice. Alpha is
+        // ignored, so it varies here.
+        ASSERT_TRUE(SavePng(dir_ + "/src/strip.png", 2, 3,
+                            {{255, 0, 0, 255}, {0, 0, 254, 0},
+                             {255, 128, 0, 7}, {1, 2, 3, 255},
+                             {10, 20, 30, 255}, {40, 50, 60, 128}}));
         WriteText(dir_ + "/src/pal.txt",
                   "# two base colours, two swap sets\n"
                   "base 255 0 0\n"
@@ -246,11 +233,28 @@ TEST_F(ClfPackTest, PacksEveryKindInByteOrderWithExactBodies) {
     EXPECT_EQ(2u, ListDir(dir_).size());  // no temporary file left behind
 }
 
+TEST_F(ClfPackTest, PaletteStripGivesTheSameBodyAsTheTextTable) {
+    const std::string longName(63, 'L');
+    WriteText(dir_ + "/src/m.txt",
+              "palette fromstrip strip.png set Fire set Ice\n"
+              "palette long strip.png set " + longName + " set Ice\n");
+    const ProcessResult r = RunPack({dir_ + "/src/m.txt", dir_ + "/o.clf"});
+    ASSERT_EQ(0, r.exitStatus) << r.err;
+    const ParsedFile f = ParseClf(ReadFile(dir_ + "/o.clf"));
+    ASSERT_TRUE(f.ok);
+    ASSERT_EQ(2u, f.lumps.size());
+    EXPECT_EQ("fromstrip", f.lumps[0].name);
+    EXPECT_EQ(PaletteBody(), f.lumps[0].body);
+    // A 63-byte name, the longest a palette lump holds, is kept whole.
+    EXPECT_EQ(PaletteBody(longName, "Ice"), f.lumps[1].body);
+}
+
 TEST_F(ClfPackTest, HelpDescribesTheManifestAndSucceeds) {
     const ProcessResult r = RunPack({"--help"});
     EXPECT_EQ(0, r.exitStatus);
     for (const char* word : {"script NAME FILE", "image NAME FILE.png", "offset X Y", "frame W H",
-                             "hitbox L T R B", "top row"})
+                             "hitbox L T R B", "top row",
+                             "compress dxt1|dxt1a|dxt3|dxt5", "onepixel", "palette NAME FILE.png [set NAME]"})
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
     EXPECT_EQ(2, RunPack({}).exitStatus);
 }
@@ -288,6 +292,20 @@ TEST_F(ClfPackTest, RefusesBadManifestsNamingTheLineAndKeepsTheOldOutput) {
          "base 1 2 3\nset " + std::string(64, 's') + "\n1 1 1\n"},
         {"palette duplicate set", "palette p bad-pal.txt\n", {"bad-pal.txt:4:", "'S'"},
          "base 1 2 3\nset S\n1 1 1\nset S\n1 1 1\n"},
+        {"unknown compression", "image p art/pic.png compress dxt2\n", {"bad.txt:1:", "dxt2"}},
+        {"compression without kind", "image p art/pic.png compress\n", {"bad.txt:1:", "compress"}},
+        {"two storages", "\nimage p art/pic.png compress dxt1 onepixel\n", {"bad.txt:2:", "onepixel"}},
+        {"strip rows without names", "palette p strip.png set A\n",
+         {"bad.txt:1:", "strip.png", "2 swap row(s)", "1 set(s)"}},
+        {"strip names without rows", "palette p strip.png set A set B set C\n",
+         {"bad.txt:1:", "strip.png", "3 set(s)"}},
+        {"strip set without name", "palette p strip.png set A set\n", {"bad.txt:1:", "'set' needs a name"}},
+        {"strip long set name", "palette p strip.png set A set " + std::string(64, 's') + "\n",
+         {"bad.txt:1:", "64 bytes", "63"}},
+        {"strip duplicate set", "palette p strip.png set A set A\n", {"bad.txt:1:", "duplicate set 'A'"}},
+        {"strip option", "palette p strip.png colour A\n", {"bad.txt:1:", "colour"}},
+        {"set on a text table", "palette p pal.txt set A\n", {"bad.txt:1:", ".png"}},
+        {"missing strip", "palette p nothing.png\n", {"bad.txt:1:", "nothing.png"}},
     };
     const std::string out = dir_ + "/out.clf";
     for (const BadManifest& c : cases) {

@@ -38,14 +38,24 @@ const char kUsage[] =
     "      Data/Scripts/Enemies/Foo.lua.\n"
     "\n"
     "  image NAME FILE.png [offset X Y] [frame W H] [hitbox L T R B]...\n"
-    "      An IMAGE lump with raw RGBA pixels (compression flag 1), top row of\n"
-    "      the picture first, rows tightly packed, straight (not premultiplied)\n"
-    "      alpha. offset: where the stored image sits in its animation frame\n"
-    "      (default 0 0); frame: the frame size (default the image size);\n"
-    "      hitbox: a rectangle in image pixels (0..65535), may be repeated up\n"
-    "      to 255 times.\n"
+    "        [compress dxt1|dxt1a|dxt3|dxt5 | onepixel]\n"
+    "      An IMAGE lump. By default the pixels are raw RGBA (compression\n"
+    "      flag 1), top row of the picture first, rows tightly packed, straight\n"
+    "      (not premultiplied) alpha. offset: where the stored image sits in\n"
+    "      its animation frame (default 0 0); frame: the frame size (default\n"
+    "      the image size); hitbox: a rectangle in image pixels (0..65535), may\n"
+    "      be repeated up to 255 times.\n"
+    "      compress: S3TC blocks of 4x4 pixels instead of raw pixels, top row\n"
+    "      first; edges that do not fill a block repeat the last column/row.\n"
+    "        dxt1    flag 3, opaque colour (alpha dropped), 8 bytes a block\n"
+    "        dxt1a   flag 4, 1-bit alpha: alpha below 128 becomes fully\n"
+    "                transparent, the rest opaque; 8 bytes a block\n"
+    "        dxt3    flag 5, 4-bit alpha per pixel, 16 bytes a block\n"
+    "        dxt5    flag 6, interpolated 8-bit alpha, 16 bytes a block\n"
+    "      onepixel: flag 7, stores only the top-left pixel; the engine\n"
+    "      stretches it over the image's width and height.\n"
     "\n"
-    "  palette NAME FILE\n"
+    "  palette NAME FILE.txt\n"
     "      A PALETTE lump from a text table, one item per line:\n"
     "        base R G B    a base colour (0..255 each), in order\n"
     "        set NAME      starts a swap set (name at most 63 bytes, unique)\n"
@@ -53,10 +63,18 @@ const char kUsage[] =
     "      Each set gives one colour per base colour, in base-colour order;\n"
     "      the base lines come first. '#' starts a comment.\n"
     "\n"
+    "  palette NAME FILE.png [set NAME]...\n"
+    "      A PALETTE lump from a PNG strip: row 0 holds the base colours left\n"
+    "      to right (one per column), each further row one swap set, named by\n"
+    "      the set words in row order (one per row, at most 63 bytes, unique).\n"
+    "      Alpha is ignored.\n"
+    "\n"
     "Example:\n"
     "  script Enemies/Bat.lua  scripts/Bat.lua\n"
     "  image  Credits|Back0    art/back0.png offset 4 0 frame 64 48 hitbox 0 0 10 12\n"
+    "  image  Sky              art/sky.png compress dxt1\n"
     "  palette Hero             hero-palette.txt\n"
+    "  palette Knight           knight-strip.png set Fire set Ice\n"
     "\n"
     "Exit status: 0 on success, 1 on any error (the message names the manifest\n"
     "line), 2 on a wrong command line.\n";
@@ -106,6 +124,17 @@ int Pack(const std::string& manifestPath, const std::string& outputPath) {
     std::vector<Lump> lumps;
     for (const ManifestEntry& e : entries) {
         const std::string where = manifestPath + ":" + std::to_string(e.line) + ": ";
+        // Allegro is started only when a PNG needs decoding.
+        auto startDecoder = [&] {
+            if (!imagesReady) {
+                if (!al_install_system(ALLEGRO_VERSION_INT, nullptr) || !al_init_image_addon()) {
+                    std::cerr << "clfpack: " << where << "cannot start the image decoder\n";
+                    return false;
+                }
+                imagesReady = true;
+            }
+            return true;
+        };
         Lump lump{e.name, {}};
         if (e.kind == LumpKind::Script) {
             std::string source;
@@ -120,6 +149,12 @@ int Pack(const std::string& manifestPath, const std::string& outputPath) {
             PutTypeField(lump.body, "SCRIPT");
             PutU32(lump.body, static_cast<uint32_t>(source.size()));
             lump.body.insert(lump.body.end(), source.begin(), source.end());
+        } else if (IsPaletteStrip(e)) {
+            if (!startDecoder()) return 1;
+            if (!BuildPaletteBodyFromStrip(e, lump.body, error)) {
+                std::cerr << "clfpack: " << where << error << "\n";
+                return 1;
+            }
         } else if (e.kind == LumpKind::Palette) {
             std::string table;
             if (!ReadWholeFile(e.path, table)) {
@@ -131,14 +166,7 @@ int Pack(const std::string& manifestPath, const std::string& outputPath) {
                 return 1;
             }
         } else {
-            // Allegro is started only when an image needs decoding.
-            if (!imagesReady) {
-                if (!al_install_system(ALLEGRO_VERSION_INT, nullptr) || !al_init_image_addon()) {
-                    std::cerr << "clfpack: " << where << "cannot start the image decoder\n";
-                    return 1;
-                }
-                imagesReady = true;
-            }
+            if (!startDecoder()) return 1;
             if (!BuildImageBody(e, lump.body, error)) {
                 std::cerr << "clfpack: " << where << error << "\n";
                 return 1;

@@ -4,30 +4,25 @@
 
 #include <cstring>
 
-namespace {
+#include "S3tc.h"
 
-// Compression flag for raw RGBA, 4 bytes per pixel.
-constexpr uint8_t kRawRgba = 1;
-
-}  // namespace
-
-bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error) {
+bool LoadRgba(const std::string& path, RgbaImage& image, std::string& error) {
     // A memory bitmap without premultiplied alpha keeps the file's colours
     // exactly, and needs no display.
     const int oldFlags = al_get_new_bitmap_flags();
     al_set_new_bitmap_flags(static_cast<int>(ALLEGRO_MEMORY_BITMAP) |
                             static_cast<int>(ALLEGRO_NO_PREMULTIPLIED_ALPHA));
-    ALLEGRO_BITMAP* bmp = al_load_bitmap(entry.path.c_str());
+    ALLEGRO_BITMAP* bmp = al_load_bitmap(path.c_str());
     al_set_new_bitmap_flags(oldFlags);
     if (!bmp) {
-        error = "cannot read image '" + entry.path + "'";
+        error = "cannot read image '" + path + "'";
         return false;
     }
     const int w = al_get_bitmap_width(bmp);
     const int h = al_get_bitmap_height(bmp);
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4u > UINT32_MAX) {
         al_destroy_bitmap(bmp);
-        error = "image '" + entry.path + "' is too large for a 32-bit data size";
+        error = "image '" + path + "' is too large for a 32-bit data size";
         return false;
     }
     // ABGR_8888_LE is R, G, B, A in memory: the byte order the upload takes.
@@ -35,29 +30,63 @@ bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error)
         al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
     if (!region) {
         al_destroy_bitmap(bmp);
-        error = "cannot read the pixels of '" + entry.path + "'";
+        error = "cannot read the pixels of '" + path + "'";
         return false;
+    }
+    image.width = w;
+    image.height = h;
+    image.pixels.clear();
+    image.pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // Top row of the picture first, rows tightly packed, as the file holds
+    // them. The locked pitch may be negative or padded.
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(region->data) +
+                          static_cast<ptrdiff_t>(y) * region->pitch;
+        image.pixels.insert(image.pixels.end(), row, row + static_cast<size_t>(w) * 4);
+    }
+    al_unlock_bitmap(bmp);
+    al_destroy_bitmap(bmp);
+    return true;
+}
+
+bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error) {
+    RgbaImage image;
+    if (!LoadRgba(entry.path, image, error)) return false;
+    const int w = image.width;
+    const int h = image.height;
+
+    // IMAGE lumps hold their rows the way GL counts texture rows, bottom row
+    // of the picture first: a sprite drawn without mirroring into the y-down
+    // screen then stands upright (the engine puts texture row 0 at the
+    // quad's bottom edge). Compressed blocks are cut from the same rows.
+    const Bytes topFirst = image.pixels;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * rowBytes,
+                    topFirst.data() + static_cast<size_t>(h - 1 - y) * rowBytes, rowBytes);
+    }
+
+    Bytes data;
+    switch (entry.storage) {
+        case ImageStorage::Raw: data = std::move(image.pixels); break;
+        // The engine stretches the one pixel over the whole width x height.
+        case ImageStorage::OnePixel: data.assign(topFirst.begin(), topFirst.begin() + 4); break;
+        case ImageStorage::Dxt1: data = EncodeS3tc(S3tcFormat::Dxt1, image.pixels.data(), w, h); break;
+        case ImageStorage::Dxt1Alpha: data = EncodeS3tc(S3tcFormat::Dxt1Alpha, image.pixels.data(), w, h); break;
+        case ImageStorage::Dxt3: data = EncodeS3tc(S3tcFormat::Dxt3, image.pixels.data(), w, h); break;
+        case ImageStorage::Dxt5: data = EncodeS3tc(S3tcFormat::Dxt5, image.pixels.data(), w, h); break;
     }
 
     PutTypeField(body, "IMAGE");
-    PutU8(body, kRawRgba);
+    PutU8(body, static_cast<uint8_t>(entry.storage));
     PutI32(body, entry.hasFrame ? entry.frameW : w);
     PutI32(body, entry.hasFrame ? entry.frameH : h);
     PutI32(body, entry.offsetX);
     PutI32(body, entry.offsetY);
     PutI32(body, w);
     PutI32(body, h);
-    PutU32(body, static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u);
-    // Top row of the picture first, rows tightly packed: the same layout the
-    // engine builds when it decodes a PNG itself, so both kinds of bitmap
-    // come out the same way up. The locked pitch may be negative or padded.
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(region->data) +
-                          static_cast<ptrdiff_t>(y) * region->pitch;
-        body.insert(body.end(), row, row + static_cast<size_t>(w) * 4);
-    }
-    al_unlock_bitmap(bmp);
-    al_destroy_bitmap(bmp);
+    PutU32(body, static_cast<uint32_t>(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
 
     PutU8(body, static_cast<uint8_t>(entry.hitboxes.size()));
     for (const ManifestHitbox& hb : entry.hitboxes) {

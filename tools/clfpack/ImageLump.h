@@ -1,12 +1,27 @@
 #pragma once
 // IMAGE lump bodies from PNG files.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "LumpWriter.h"
 #include "Manifest.h"
 
-// Decodes `entry.path` and builds the IMAGE body with raw RGBA pixels
-// (compression flag 1). Allegro's system and image add-on must be up.
-// On failure returns false with `error` saying what went wrong (no prefix).
+// A decoded picture: R, G, B, A bytes, rows tightly packed, top row first,
+// straight (not premultiplied) alpha.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Decodes an image file. Allegro's system and image add-on must be up.
+// On failure returns false with `error` naming the file.
+bool LoadRgba(const std::string& path, RgbaImage& image, std::string& error);
+
+// Decodes `entry.path` and builds the IMAGE body, its pixels stored as
+// `entry.storage` says (raw RGBA, S3TC or one pixel). Allegro's system and
+// image add-on must be up. On failure returns false with `error` saying what
+// went wrong (no prefix).
 bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error);

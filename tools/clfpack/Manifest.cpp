@@ -1,5 +1,6 @@
 #include "Manifest.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -25,6 +26,33 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+const std::map<std::string, ImageStorage> kCompressKinds = {
+    {"dxt1", ImageStorage::Dxt1},
+    {"dxt1a", ImageStorage::Dxt1Alpha},
+    {"dxt3", ImageStorage::Dxt3},
+    {"dxt5", ImageStorage::Dxt5},
+};
+
+// `palette NAME FILE.png set A set B ...`: a text table names its own sets,
+// a PNG strip has only colours, so its set names come from here.
+template <typename Fail>
+bool ParsePaletteOptions(const std::vector<std::string>& words, ManifestEntry& e, Fail fail) {
+    if (!IsPaletteStrip(e) && words.size() > 3)
+        return fail("palette options are only for .png strips; a text table names its own sets");
+    for (size_t i = 3; i < words.size(); i += 2) {
+        if (words[i] != "set") return fail("unknown palette option '" + words[i] + "'");
+        if (i + 1 >= words.size()) return fail("'set' needs a name");
+        const std::string& name = words[i + 1];
+        if (name.size() > kMaxSwapSetName)
+            return fail("set name '" + name + "' is " + std::to_string(name.size()) +
+                        " bytes long; at most 63 fit in a palette lump");
+        if (std::find(e.setNames.begin(), e.setNames.end(), name) != e.setNames.end())
+            return fail("duplicate set '" + name + "'");
+        e.setNames.push_back(name);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseManifest(const std::string& manifestPath, const std::string& text,
@@ -48,6 +76,7 @@ bool ParseManifest(const std::string& manifestPath, const std::string& text,
 
         ManifestEntry e;
         e.line = lineNo;
+        bool storageGiven = false;
         if (words[0] == "script") {
             e.kind = LumpKind::Script;
             if (words.size() != 3) return fail("expected: script NAME FILE");
@@ -56,7 +85,7 @@ bool ParseManifest(const std::string& manifestPath, const std::string& text,
             if (words.size() < 3) return fail("expected: image NAME FILE.png [options]");
         } else if (words[0] == "palette") {
             e.kind = LumpKind::Palette;
-            if (words.size() != 3) return fail("expected: palette NAME FILE");
+            if (words.size() < 3) return fail("expected: palette NAME FILE [set NAME]...");
         } else {
             return fail("unknown lump kind '" + words[0] + "'");
         }
@@ -66,9 +95,28 @@ bool ParseManifest(const std::string& manifestPath, const std::string& text,
                         " bytes long; at most 255 fit in the directory");
         e.path = (!words[2].empty() && words[2][0] == '/') ? words[2] : folder + words[2];
 
-        // Image options: each keyword takes a fixed number of integers.
-        for (size_t i = 3; i < words.size();) {
+        if (e.kind == LumpKind::Palette) {
+            if (!ParsePaletteOptions(words, e, fail)) return false;
+        }
+        // Image options: most keywords take a fixed number of integers.
+        for (size_t i = 3; e.kind == LumpKind::Image && i < words.size();) {
             const std::string& key = words[i];
+            if (key == "compress" || key == "onepixel") {
+                if (storageGiven) return fail("'" + key + "': the storage is already chosen");
+                storageGiven = true;
+                if (key == "onepixel") {
+                    e.storage = ImageStorage::OnePixel;
+                    i += 1;
+                    continue;
+                }
+                if (i + 1 >= words.size()) return fail("'compress' needs one of dxt1, dxt1a, dxt3, dxt5");
+                const auto kind = kCompressKinds.find(words[i + 1]);
+                if (kind == kCompressKinds.end())
+                    return fail("unknown compression '" + words[i + 1] + "' (dxt1, dxt1a, dxt3 or dxt5)");
+                e.storage = kind->second;
+                i += 2;
+                continue;
+            }
             size_t argc;
             if (key == "offset" || key == "frame") argc = 2;
             else if (key == "hitbox") argc = 4;

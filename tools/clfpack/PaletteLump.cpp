@@ -6,10 +6,9 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+#include "ImageLump.h"
 
-// The engine reads swap-set names into 64-byte buffers.
-constexpr size_t kMaxSetName = 63;
+namespace {
 
 bool ParseChannel(const std::string& word, uint8_t& out) {
     unsigned v = 0;
@@ -25,6 +24,18 @@ struct SwapSet {
     int line = 0;
     std::vector<uint8_t> rgb;
 };
+
+void WritePaletteBody(const std::vector<uint8_t>& base, const std::vector<SwapSet>& sets, Bytes& body) {
+    PutTypeField(body, "PALETTE");
+    PutU32(body, static_cast<uint32_t>(base.size() / 3));
+    body.insert(body.end(), base.begin(), base.end());
+    PutU32(body, static_cast<uint32_t>(sets.size()));
+    for (const SwapSet& s : sets) {
+        PutU8(body, static_cast<uint8_t>(s.name.size()));
+        body.insert(body.end(), s.name.begin(), s.name.end());
+        body.insert(body.end(), s.rgb.begin(), s.rgb.end());
+    }
+}
 
 }  // namespace
 
@@ -62,7 +73,7 @@ bool BuildPaletteBody(const std::string& path, const std::string& text, Bytes& b
             if (!readColour(w, 1, base)) return false;
         } else if (w[0] == "set") {
             if (w.size() != 2) return fail(lineNo, "expected: set NAME");
-            if (w[1].size() > kMaxSetName) return fail(lineNo, "set name longer than 63 bytes");
+            if (w[1].size() > kMaxSwapSetName) return fail(lineNo, "set name longer than 63 bytes");
             if (!setNames.insert(w[1]).second) return fail(lineNo, "duplicate set '" + w[1] + "'");
             if (!sets.empty() && sets.back().rgb.size() != base.size())
                 return fail(sets.back().line, "set '" + sets.back().name + "' has " +
@@ -80,14 +91,29 @@ bool BuildPaletteBody(const std::string& path, const std::string& text, Bytes& b
                                           std::to_string(sets.back().rgb.size() / 3) + " colours, not " +
                                           std::to_string(base.size() / 3));
 
-    PutTypeField(body, "PALETTE");
-    PutU32(body, static_cast<uint32_t>(base.size() / 3));
-    body.insert(body.end(), base.begin(), base.end());
-    PutU32(body, static_cast<uint32_t>(sets.size()));
-    for (const SwapSet& s : sets) {
-        PutU8(body, static_cast<uint8_t>(s.name.size()));
-        body.insert(body.end(), s.name.begin(), s.name.end());
-        body.insert(body.end(), s.rgb.begin(), s.rgb.end());
+    WritePaletteBody(base, sets, body);
+    return true;
+}
+
+bool BuildPaletteBodyFromStrip(const ManifestEntry& entry, Bytes& body, std::string& error) {
+    RgbaImage strip;
+    if (!LoadRgba(entry.path, strip, error)) return false;
+    const size_t rows = static_cast<size_t>(strip.height);
+    if (rows - 1 != entry.setNames.size()) {
+        error = "palette strip '" + entry.path + "' has " + std::to_string(rows - 1) +
+                " swap row(s) below its base row, but the line names " +
+                std::to_string(entry.setNames.size()) + " set(s); give one 'set NAME' per row";
+        return false;
     }
+    // Alpha is dropped: palette colours are opaque.
+    auto rowRgb = [&](size_t y) {
+        std::vector<uint8_t> rgb;
+        const uint8_t* p = strip.pixels.data() + y * static_cast<size_t>(strip.width) * 4;
+        for (int x = 0; x < strip.width; ++x, p += 4) rgb.insert(rgb.end(), p, p + 3);
+        return rgb;
+    };
+    std::vector<SwapSet> sets;
+    for (size_t y = 1; y < rows; ++y) sets.push_back({entry.setNames[y - 1], entry.line, rowRgb(y)});
+    WritePaletteBody(rowRgb(0), sets, body);
     return true;
 }
