@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool
   fonts-dejavu-core
+  # libFuzzer for the fuzz step of scripts/test.sh (clang only).
+  clang libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -ne 0 ]; then
