@@ -8,8 +8,12 @@
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
+#include "platform/OptionsManager.h"
+#include "resource/Font.h"
 
 #include <allegro5/allegro_opengl.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -43,6 +47,20 @@ void ClearFrame(bool withDepth) {
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
+}
+
+// The measured frame rate near the top right corner of the virtual screen,
+// with the system font at a quarter of its size. Both gears call it.
+void DrawFpsText(int flags) {
+    GlobalState& g = Global();
+    if (!g.systemFont || !g.drawingEnabled || !g.optionsManager || !g.optionsManager->GetBool("ShowFPS")) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04.1f", static_cast<double>(g.measuredFps));
+    glPushMatrix();
+    glTranslatef(450.0f, 10.0f, 0.0f);
+    glScalef(0.25f, -0.25f, 1.0f);
+    g.systemFont->DrawText(0.0f, 0.0f, flags, text);
+    glPopMatrix();
 }
 
 // Both switches that leave the game drop the level and everything in it.
@@ -97,6 +115,8 @@ void GameGearRender(FrameState& frame) {
     Debug_Print("Spawn Manager\n");
     Debug_Print("Rendered GUI\n");
     Debug_Print("Rendered TransitionManager\n");
+    // Centred (8), glyphs mirrored (0x20).
+    DrawFpsText(40);
 
     EndFrame();
     CountFrame(frame);
@@ -130,6 +150,14 @@ void LevelSelectGearRender(FrameState& frame) {
     BeginFrame();
     ClearFrame(false);
     Debug_Print("Rendered GUI\n");
+    if (Global().drawingEnabled) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    // Centred and mirrored like the game gear's: the glyphs are built for the
+    // y-down screen, so under the negative y scale only the mirror keeps them
+    // upright.
+    DrawFpsText(40);
 
     EndFrame();
     CountFrame(frame);

@@ -30,7 +30,7 @@ class ControlManager;
 class OptionsManager;
 class TransitionManager;
 class GUIManager;
-class CorvelFont;
+class Font;
 class DataLibrary;
 class ReplayRecorder;
 class ReplayPlayer;
@@ -60,7 +60,7 @@ struct GlobalState {
     OptionsManager* optionsManager = nullptr;
     TransitionManager* transitionManager = nullptr;
     GUIManager* guiManager = nullptr;
-    CorvelFont* systemFont = nullptr;
+    Font* systemFont = nullptr;
     DataLibrary* dataLibrary = nullptr;
 
     int32_t windowWidth = 800, windowHeight = 600;

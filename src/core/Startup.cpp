@@ -13,6 +13,8 @@
 #include "platform/OptionsManager.h"
 #include "platform/Replay.h"
 #include "resource/CorvelLumpManager.h"
+#include "resource/Font.h"
+#include "resource/LoadInterrupt.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
@@ -104,14 +106,20 @@ const char* BootManagers() {
         g.displayManager->BuildShaders();
     }
     Debug_Print("Wrangle completed\n");
+    // 1153 is the number of texture uploads of a full start-up.
+    g.loadInterrupt = new LoadInterrupt();
+    g.loadInterrupt->LoadImages();
+    g.loadInterrupt->BeginLoading(1153);
     Debug_Print("Created LoadInterrupt\n");
     g.dataLibrary = new DataLibrary();
+    g.loadInterrupt->Tick();
     Debug_Print("Created DataLibrary\n");
 
     // The audio manager opens the sound device here; when there is none it
     // says so and the run goes on silently.
     g.audioManager = CreateAudioManager();
     g.beatsLink = new CorvelBeatsLink();
+    g.loadInterrupt->Tick();
     Debug_Print("Created misc Managers\n");
     g.optionsManager->ApplyOptions();
     Debug_Print("Post Processing\n");
@@ -153,6 +161,17 @@ void SetWindowIcon() {
     }
 }
 
+// The system font lives from here to the end of shut-down. The library only
+// lends it to scripts (no deleter): a script purging the fonts' path must not
+// leave the program's pointer dangling.
+void LoadSystemFont() {
+    GlobalState& g = Global();
+    g.systemFont = new Font("Data/RodavAvevo.ttf", -30, 0);
+    if (!g.dataLibrary) return;
+    g.dataLibrary->AddPath("Root/Fonts/All/All/");
+    g.dataLibrary->AddEntry("Root/Fonts/All/All/SystemFont", g.systemFont, nullptr);
+}
+
 void ChooseFirstScreen() {
     GlobalState& g = Global();
     if (!g.skipTo) {
@@ -176,8 +195,11 @@ void PostProcess() {
     GlobalState& g = Global();
     Debug_PushPrint(true, "[Post Process] Begin\n");
     SetWindowIcon();
+    if (g.loadInterrupt) g.loadInterrupt->Tick();
     Debug_Print("Set icon\n");
+    InitFontLibrary();
     Debug_Print("Booted icon\n");
+    LoadSystemFont();
     Debug_Print("Set system font\n");
     Debug_Print("Created default objects\n");
     if (g.optionsManager) g.optionsManager->PrintStatusReport();
@@ -188,6 +210,7 @@ void PostProcess() {
     Debug_PopPrint("[Joystick Post] Complete\n");
 
     Debug_Print("Booted spawn presets\n");
+    if (g.loadInterrupt) g.loadInterrupt->PrintLoadingReport();
     Debug_Print("Printed loading report\n");
     ChooseFirstScreen();
     if (g.beatsRequested) {
@@ -253,6 +276,8 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
     SaveScreenshot();
     StopReplays();
 
+    delete g.loadInterrupt;
+    g.loadInterrupt = nullptr;
     delete g.luaManager;
     g.luaManager = nullptr;
     delete g.beatsLink;
@@ -270,6 +295,10 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
 
     delete g.dataLibrary;
     g.dataLibrary = nullptr;
+    // While the GL context is still there for its texture.
+    delete g.systemFont;
+    g.systemFont = nullptr;
+    ShutdownFontLibrary();
     // Scanners that scripts left open.
     DestroyScannerStack();
     // The lump manager lives to the end: the script archive and the level

@@ -37,14 +37,17 @@ uint64_t CompressedDataSize(uint8_t compression, int32_t width, int32_t height) 
 }
 
 bool IsUploadable(const ImageRecord& record) {
-    if (record.width <= 0 || record.height <= 0 || record.data.empty()) return false;
-    const uint64_t size = record.data.size();
-    switch (static_cast<ImageCompression>(record.compression)) {
+    return IsUploadable(record.compression, record.width, record.height, record.data.size());
+}
+
+bool IsUploadable(uint8_t compression, int32_t width, int32_t height, uint64_t size) {
+    if (width <= 0 || height <= 0 || size == 0) return false;
+    switch (static_cast<ImageCompression>(compression)) {
         case ImageCompression::kNone:
         case ImageCompression::kReserved: return false;
         case ImageCompression::kRaw:
             // 64-bit: an int32 width times height times 4 overflows 32 bits.
-            return size >= static_cast<uint64_t>(record.width) * static_cast<uint64_t>(record.height) * 4;
+            return size >= static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
         case ImageCompression::kOnePixel: return size >= 4;
         case ImageCompression::kDxt1:
         case ImageCompression::kDxt1Alpha:
@@ -52,9 +55,9 @@ bool IsUploadable(const ImageRecord& record) {
         case ImageCompression::kDxt5:
             // The GPU reads exactly this many bytes; any other size is a
             // broken image or a read past our buffer.
-            return size == CompressedDataSize(record.compression, record.width, record.height);
+            return size == CompressedDataSize(compression, width, height);
     }
-    std::fprintf(stderr, "Warning: %i is not a valid compression flag!\n", static_cast<int>(record.compression));
+    std::fprintf(stderr, "Warning: %i is not a valid compression flag!\n", static_cast<int>(compression));
     return false;
 }
 
@@ -131,37 +134,4 @@ void Bitmap::SetHitbox(int32_t i, uint16_t left, uint16_t top, uint16_t right, u
 Hitbox Bitmap::GetHitbox(int32_t i) const {
     if (i < 0 || i >= GetHitboxCount()) return Hitbox{};
     return hitboxes_[static_cast<size_t>(i)];
-}
-
-void Bitmap::SetPendingPixels(std::vector<uint8_t> pixels, uint8_t compression, const TextureDefaults& defaults) {
-    pendingPixels_ = std::move(pixels);
-    pendingCompression_ = compression;
-    pendingDefaults_ = defaults;
-}
-
-std::unique_ptr<Bitmap> ExtractBitmap(CorvelLumpManager& lumps, const char* name) {
-    std::unique_ptr<ImageRecord> record = ReadImageLump(lumps, name);
-    if (!record) return nullptr;
-    if (!IsUploadable(*record)) {
-        std::fprintf(stderr, "Failed, error uploading the data\n");
-        return nullptr;
-    }
-    auto bitmap = std::make_unique<Bitmap>();
-    bitmap->SetOffset(record->offsetX, record->offsetY);
-    bitmap->SetFrameSize(record->frameWidth, record->frameHeight);
-    bitmap->SetSize(record->width, record->height);
-    bitmap->AllocateHitboxes(static_cast<int32_t>(record->hitboxes.size()));
-    for (size_t i = 0; i < record->hitboxes.size(); ++i) {
-        const Hitbox& box = record->hitboxes[i];
-        bitmap->SetHitbox(static_cast<int32_t>(i), box.left, box.top, box.right, box.bottom);
-    }
-    // Raw data may carry trailing bytes; the texture takes only its pixels.
-    std::vector<uint8_t> pixels = std::move(record->data);
-    if (record->compression == static_cast<uint8_t>(ImageCompression::kRaw)) {
-        pixels.resize(static_cast<size_t>(record->width) * static_cast<size_t>(record->height) * 4);
-    } else if (record->compression == static_cast<uint8_t>(ImageCompression::kOnePixel)) {
-        pixels.resize(4);
-    }
-    bitmap->SetPendingPixels(std::move(pixels), record->compression, record->defaults);
-    return bitmap;
 }

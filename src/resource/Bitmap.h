@@ -7,9 +7,10 @@
 // width, height; uint32 data size; the pixel data; uint8 hitbox count K;
 // K hitboxes of four uint16 (left, top, right, bottom).
 //
-// Nothing here touches OpenGL, so headless runs and tests decode images
-// exactly as a windowed run does. The GPU upload, the per-flip display lists
-// and drawing sit behind `texture` (0 until an upload fills it in).
+// Reading and checking a lump touches no OpenGL (Bitmap.cpp), so headless
+// runs and tests decode images exactly as a windowed run does; the texture,
+// the per-flip display lists and drawing live in BitmapDraw.cpp. Without a
+// GL context a bitmap keeps its geometry and hitboxes and draws nothing.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,7 @@ uint64_t CompressedDataSize(uint8_t compression, int32_t width, int32_t height);
 // needs (raw: at least width x height x 4 bytes; one pixel: at least 4;
 // S3TC: exactly CompressedDataSize). Prints the warning for unknown flags.
 bool IsUploadable(const ImageRecord& record);
+bool IsUploadable(uint8_t compression, int32_t width, int32_t height, uint64_t dataSize);
 
 // Reads the payload at the reader's cursor. Null (after a message naming
 // `name`) when it is cut short or a count runs past the bytes left.
@@ -90,6 +92,22 @@ std::unique_ptr<ImageRecord> ReadImageLump(CorvelLumpManager& lumps, const char*
 class Bitmap : public RootObject {
 public:
     Bitmap() = default;
+    // Takes ownership of an existing texture; the four sizes come from its
+    // level 0.
+    explicit Bitmap(uint32_t texture);
+    // Deletes an owned texture and the built display lists.
+    ~Bitmap() override;
+
+    // Decodes an image file (PNG and the other kinds Allegro's image add-on
+    // reads) and uploads it with the current texture defaults, top row of the
+    // picture first, so it shows upright when drawn with the vertical mirror.
+    // A file that does not decode leaves a bitmap that draws nothing; so does
+    // a run without a GL context, which still records the picture's size.
+    static std::unique_ptr<Bitmap> FromFile(const char* path);
+
+    // Releases an owned texture, takes `texture` and re-reads the sizes from
+    // it; the display lists are rebuilt on the next draw.
+    void SetTexture(uint32_t texture, bool owns);
 
     void SetOffset(int32_t x, int32_t y) { offsetX_ = x; offsetY_ = y; }
     void SetSize(int32_t w, int32_t h) { width_ = w; height_ = h; }
@@ -109,16 +127,21 @@ public:
     int32_t GetFrameWidth() const { return frameWidth_; }
     int32_t GetFrameHeight() const { return frameHeight_; }
 
-    // GL texture name, 0 = none. The upload fills it in from the pending
-    // pixels; until then the bitmap has its geometry but draws nothing.
+    // GL texture name, 0 = none (headless, or the upload failed).
     uint32_t GetTexture() const { return texture_; }
     bool OwnsTexture() const { return ownsTexture_; }
+    void Bind() const;
 
-    // The image's bytes and kind, kept until the upload takes them.
-    const std::vector<uint8_t>& GetPendingPixels() const { return pendingPixels_; }
-    uint8_t GetPendingCompression() const { return pendingCompression_; }
-    const TextureDefaults& GetPendingDefaults() const { return pendingDefaults_; }
-    void SetPendingPixels(std::vector<uint8_t> pixels, uint8_t compression, const TextureDefaults& defaults);
+    // Draws the image inside its frame at (x, y). Flip bit 0 mirrors it
+    // horizontally, bit 1 vertically, each within the frame (the offset is
+    // taken from the other side). Yields the texture, 0 when nothing drew.
+    uint32_t Draw(float x, float y, int flags);
+    // A quad of width x height at the origin with the texture already bound:
+    // no offset, flips or display list.
+    void DrawAtOrigin() const;
+    // Around a DrawAtOrigin, to place it as Draw would without flips.
+    void TranslateByOffset() const;
+    void TranslateBackByOffset() const;
 
 private:
     int32_t offsetX_ = 0;
@@ -133,11 +156,17 @@ private:
     // first draw by the GL side.
     uint32_t displayLists_[4] = {0, 0, 0, 0};
     std::vector<Hitbox> hitboxes_;
-    std::vector<uint8_t> pendingPixels_;
-    uint8_t pendingCompression_ = 0;
-    TextureDefaults pendingDefaults_;
+
+    void ReleaseGL();
 };
 
-// Turns an "IMAGE" lump into a bitmap. A lump the upload would refuse gives
+// Turns an "IMAGE" lump into a bitmap, uploaded with the texture defaults in
+// effect when the lump was read. A lump the upload refuses gives
 // "Failed, error uploading the data\n" and null, never a half-built bitmap.
+// Without a GL context the same checks run and the bitmap has no texture.
 std::unique_ptr<Bitmap> ExtractBitmap(CorvelLumpManager& lumps, const char* name);
+
+// An outlined rectangle in immediate mode, texturing off while it draws; the
+// colour is reset to opaque white afterwards. Byte colours are 0..255.
+void DrawRectangleOutline(float x1, float y1, float x2, float y2, uint8_t red, uint8_t green, uint8_t blue,
+                          uint8_t alpha, float lineWidth);

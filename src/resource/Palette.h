@@ -8,8 +8,8 @@
 // uint32 swap-set count S; per set a uint8 name length, the name bytes and
 // N replacement colours in base-colour order.
 //
-// This is the data side only; applying a set to the swap shader belongs to
-// the GL side and reads the colours from here.
+// Palette.cpp is the data side and touches no GL; applying a set to the swap
+// shader lives in PaletteSwap.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +58,14 @@ public:
     // Set i's name in the order they were added; empty out of range.
     std::string GetSwapSetName(int32_t i) const;
     const std::string& GetCurrentSetName() const { return currentSetName_; }
+
+    // Makes the "XPaletteSwap" program current with this palette's base
+    // colours as sources and the set's as destinations (at most 128 pairs;
+    // the colour count itself is passed whole). An unknown set yields null
+    // and leaves the current program as it was.
+    const SwapSet* ApplyPaletteSwap(const std::string& setName) const;
+    // Back to fixed-function drawing.
+    static void ClearPaletteSwap();
 
 private:
     std::vector<PaletteColor> baseColors_;

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "core/GlobalState.h"
+#include "resource/Bitmap.h"
+#include "resource/CorvelLumpManager.h"
+#include "resource/Palette.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 
@@ -196,6 +199,60 @@ int VM_SetSaveFlag(lua_State* L) {
     return 0;
 }
 
+// --- image loaders -----------------------------------------------------------
+
+// Registers `object` at `path`, destroying it when the library refuses the
+// path (its heading is missing), so nothing leaks or dangles.
+template <typename T>
+bool Register(const char* path, std::unique_ptr<T> object) {
+    if (!Library()) return false;
+    if (!Library()->AddEntry(path, object.get(), DeleteObject)) return false;
+    object.release();
+    return true;
+}
+
+int DL_LoadBitmap(lua_State* L) {
+    const char* file = ArgCount(L) == 2 ? ArgCString(L, 1) : nullptr;
+    const char* path = file ? ArgCString(L, 2) : nullptr;
+    if (!path) {
+        ReportBadArgsLoud("DL_LoadBitmap");
+        return 0;
+    }
+    // Registered even when the file did not decode: it then draws nothing.
+    Register(path, Bitmap::FromFile(file));
+    return 0;
+}
+
+int DL_ExtractBitmap(lua_State* L) {
+    if (!CheckArgs(L, "DL_ExtractBitmap", 2)) return 0;
+    const std::string name = ArgString(L, 1);
+    const std::string path = ArgString(L, 2);
+    CorvelLumpManager* lumps = GetLumpManager();
+    std::unique_ptr<Bitmap> bitmap = lumps ? ExtractBitmap(*lumps, name.c_str()) : nullptr;
+    if (!bitmap) {
+        std::fprintf(stderr, "DL_ExtractBitmap:  Failed, no Bitmap named %s found.\n", name.c_str());
+        return 0;
+    }
+    const int32_t width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    if (Register(path.c_str(), std::move(bitmap)))
+        std::fprintf(stderr, "Placed bitmap %s to %s, %i %i\n", name.c_str(), path.c_str(), width, height);
+    return 0;
+}
+
+int DL_ExtractPalette(lua_State* L) {
+    if (!CheckArgs(L, "DL_ExtractPalette", 2)) return 0;
+    const std::string name = ArgString(L, 1);
+    const std::string path = ArgString(L, 2);
+    CorvelLumpManager* lumps = GetLumpManager();
+    std::unique_ptr<Palette> palette = lumps ? ExtractPalette(*lumps, name.c_str()) : nullptr;
+    if (!palette) {
+        std::fprintf(stderr, "DL_ExtractPalette:  Failed, no Palette named %s found.\n", name.c_str());
+        return 0;
+    }
+    Register(path.c_str(), std::move(palette));
+    return 0;
+}
+
 // Registration order as the content expects: the VM_ rows sit between
 // DL_ClearActiveEntity and DL_IndexDLObject, and the image loaders belong
 // just before DL_PrintSysVars.
@@ -218,6 +275,9 @@ const LuaFunctionRow kRows[] = {
     {"DL_IndexDLObject", DL_IndexDLObject},
     {"DL_PushIndexedObject", DL_PushIndexedObject},
     {"DL_ClearPointerIndex", DL_ClearPointerIndex},
+    {"DL_LoadBitmap", DL_LoadBitmap},
+    {"DL_ExtractBitmap", DL_ExtractBitmap},
+    {"DL_ExtractPalette", DL_ExtractPalette},
     {"DL_PrintSysVars", DL_PrintSysVars},
 };
 

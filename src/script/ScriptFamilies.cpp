@@ -4,7 +4,9 @@
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
+#include "resource/CorvelAnimation.h"
 #include "resource/CorvelLumpManager.h"
+#include "resource/TextureFunctions.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
@@ -17,14 +19,15 @@
 //   ZTrigger_, DataList_, MovingContainer_, Ladder_Create, Checkpoint_,
 //   DamageZone_, Slip_Create, Push_Create, Slide_, Particle_SpawnSnow,
 //   DA_SetType, Mech_SpawnAt, IceBlock_Spawn, Capsule_, ME_AddLine,
-//   Water_Create, RootZone_, TiledLevel_OverrideClips, Anim_,
-//   ALB_SetTextureProperty, Camera_, SEQ_PushEvent, FS_, AIAttackHandler_,
+//   Water_Create, RootZone_, TiledLevel_OverrideClips, Camera_, SEQ_PushEvent, FS_, AIAttackHandler_,
 //   AIMovementHandler_, AISC_, Enemy_, Enemy_Appearance_, Enemy_Health_,
 //   Hitbox_, GUI_, DL_/VM_, AudioManager_, AudioPackage_, CM_ (cameras),
 //   Profile_/CM_Rebind, Debug_, DM_GetEnumeration, EM_, MapM_/MapBGM_, CLF_,
 //   TM_, OM_, SpawnManager_, Player_.
 void RegisterAllScriptFamilies(lua_State* L) {
     RegisterDataListFunctions(L);
+    RegisterAnimationFunctions(L);
+    RegisterTextureFunctions(L);
     RegisterFileSystemFunctions(L);
     RegisterDataLibraryFunctions(L);
     RegisterAudioFunctions(L);

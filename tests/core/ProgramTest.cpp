@@ -144,7 +144,14 @@ TEST(Program, WindowedUnderXvfb) {
     EXPECT_GE(fpsLines, 2) << err;
     EXPECT_LE(fpsLines, 5) << err;
 
-    // The screenshot is the last 800x600 frame: cleared to black.
+    // The loading screen was up: the uploads of start-up ticked it.
+    const size_t counter = err.find("Counter was ");
+    ASSERT_NE(counter, std::string::npos) << err;
+    EXPECT_GT(std::stoi(err.substr(counter + 12)), 0) << err.substr(counter, 30);
+
+    // The screenshot is the last 800x600 frame: black but for the FPS text,
+    // centred on x 450 of the 480 x 360 screen just above y 10 (750, 16 in
+    // the window).
     ASSERT_TRUE(al_init());
     ASSERT_TRUE(al_init_image_addon());
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
@@ -156,6 +163,19 @@ TEST(Program, WindowedUnderXvfb) {
     al_unmap_rgba(al_get_pixel(bmp, 400, 300), &r, &g, &b, &a);
     EXPECT_EQ(r + g + b, 0);
     EXPECT_EQ(a, 255);
+    auto litPixels = [&](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
+                if (r > 128 && g > 128 && b > 128) ++lit;
+            }
+        }
+        return lit;
+    };
+    EXPECT_GT(litPixels(700, 0, 800, 18), 40);
+    EXPECT_EQ(litPixels(700, 18, 800, 60), 0);
+    EXPECT_EQ(litPixels(0, 0, 640, 600), 0);
     al_destroy_bitmap(bmp);
 }
 

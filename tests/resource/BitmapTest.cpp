@@ -22,28 +22,6 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-LumpBytes& U16(LumpBytes& b, uint16_t v) { return b.U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
-
-struct ImageFields {
-    uint8_t flag = 1;
-    int32_t frameW = 0, frameH = 0, offX = 0, offY = 0, w = 0, h = 0;
-};
-
-// The IMAGE body with `data` under its own size and the given hitboxes.
-LumpBytes ImageBody(const ImageFields& f, const std::string& data, const std::vector<Hitbox>& boxes) {
-    LumpBytes b;
-    b.Type("IMAGE").U8(f.flag);
-    for (int32_t v : {f.frameW, f.frameH, f.offX, f.offY, f.w, f.h}) b.U32(static_cast<uint32_t>(v));
-    b.U32(static_cast<uint32_t>(data.size())).Raw(data).U8(static_cast<uint8_t>(boxes.size()));
-    for (const Hitbox& box : boxes) {
-        U16(b, box.left);
-        U16(b, box.top);
-        U16(b, box.right);
-        U16(b, box.bottom);
-    }
-    return b;
-}
-
 class BitmapLumpTest : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = MakeTempDir("bitmaps"); }
@@ -82,9 +60,7 @@ TEST_F(BitmapLumpTest, RawImageKeepsGeometryHitboxesAndPixels) {
     EXPECT_EQ(bitmap->GetHitbox(1), (Hitbox{0, 0, 65535, 9}));
     EXPECT_EQ(bitmap->GetHitbox(2), Hitbox{});
     EXPECT_EQ(bitmap->GetHitbox(-1), Hitbox{});
-    // Trailing bytes past width x height x 4 are not pixels.
-    EXPECT_EQ(bitmap->GetPendingPixels(), std::vector<uint8_t>(pixels.begin(), pixels.end()));
-    EXPECT_EQ(bitmap->GetPendingCompression(), 1);
+    // No GL context here: the geometry without a texture.
     EXPECT_EQ(bitmap->GetTexture(), 0u);
 }
 
@@ -94,7 +70,6 @@ TEST_F(BitmapLumpTest, OnePixelImageKeepsItsSizeButOnlyOnePixel) {
     ASSERT_NE(bitmap, nullptr) << log;
     EXPECT_EQ(bitmap->GetWidth(), 64);
     EXPECT_EQ(bitmap->GetHeight(), 32);
-    EXPECT_EQ(bitmap->GetPendingPixels(), (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40}));
     EXPECT_EQ(bitmap->GetHitboxCount(), 0);
 }
 
@@ -121,8 +96,6 @@ TEST_F(BitmapLumpTest, EachCompressedKindWithTheRightSizeIsKept) {
         std::string log;
         auto bitmap = Extract(ImageBody({flag, 64, 32, 0, 0, 64, 32}, data, {{5, 6, 7, 8}}).Str(), log);
         ASSERT_NE(bitmap, nullptr) << int(flag) << log;
-        EXPECT_EQ(bitmap->GetPendingCompression(), flag);
-        EXPECT_EQ(bitmap->GetPendingPixels().size(), data.size());
         EXPECT_EQ(bitmap->GetHitbox(0), (Hitbox{5, 6, 7, 8}));
     }
 }
@@ -255,8 +228,10 @@ TEST_F(BitmapLumpTest, ReadsAnImagePackedByClfpack) {
     EXPECT_EQ(bitmap->GetFrameHeight(), 12);
     ASSERT_EQ(bitmap->GetHitboxCount(), 1);
     EXPECT_EQ(bitmap->GetHitbox(0), (Hitbox{0, 1, 2, 3}));
-    EXPECT_EQ(bitmap->GetPendingCompression(), 1);
-    EXPECT_EQ(bitmap->GetPendingPixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+    auto record = ReadImageLump(lumps_, "Hero|Stand");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->compression, 1);
+    EXPECT_EQ(record->data, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Hand-laid lump file bytes for the reader tests: every field is appended
 // explicitly, so a damaged file is as easy to write as a sound one.
 
+#include "resource/Bitmap.h"
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -53,4 +55,27 @@ inline LumpBytes MakeLumpFile(const std::vector<std::pair<std::string, std::stri
     }
     for (const auto& lump : lumps) file.Raw(lump.second);
     return file;
+}
+
+// IMAGE lumps, field by field.
+inline LumpBytes& U16(LumpBytes& b, uint16_t v) { return b.U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
+
+struct ImageFields {
+    uint8_t flag = 1;
+    int32_t frameW = 0, frameH = 0, offX = 0, offY = 0, w = 0, h = 0;
+};
+
+// The IMAGE body with `data` under its own size and the given hitboxes.
+inline LumpBytes ImageBody(const ImageFields& f, const std::string& data, const std::vector<Hitbox>& boxes) {
+    LumpBytes b;
+    b.Type("IMAGE").U8(f.flag);
+    for (int32_t v : {f.frameW, f.frameH, f.offX, f.offY, f.w, f.h}) b.U32(static_cast<uint32_t>(v));
+    b.U32(static_cast<uint32_t>(data.size())).Raw(data).U8(static_cast<uint8_t>(boxes.size()));
+    for (const Hitbox& box : boxes) {
+        U16(b, box.left);
+        U16(b, box.top);
+        U16(b, box.right);
+        U16(b, box.bottom);
+    }
+    return b;
 }

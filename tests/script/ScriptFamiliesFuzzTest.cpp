@@ -18,7 +18,7 @@
 namespace {
 
 const char kCallEverything[] = R"lua(
-local prefixes = { "LM_", "DL_", "VM_", "DataList_", "OM_", "FS_", "Debug_" }
+local prefixes = { "LM_", "DL_", "VM_", "DataList_", "OM_", "FS_", "Debug_", "Anim_", "ALB_", "CLF_" }
 local argumentSets = {
     {},
     { 1, 2, 3, 4, 5, 6, 7, 8, 9 },

@@ -8,5 +8,22 @@ VM_SetVar(SystemVar("Difficulty"), "N", 1)
 -- The game name is not progress: keep it out of save files.
 VM_SetSaveFlag(SystemVar("GameName"), false)
 
+-- GUI images and the pip palette from Data/GUI.clf. A missing or damaged
+-- file is reported by the loaders; the game starts without these images.
+-- (The credits pages stay in the file: the credits screen reads them itself
+-- when it opens.)
+DL_AddPath("Root/Images/GUI/All/")
+DL_AddPath("Root/Palettes/GUI/All/")
+CLF_Open("Data/GUI.clf")
+if CLF_IsFileOpen() then
+    for _, name in ipairs({"Cursor", "Panel", "Pip"}) do
+        DL_ExtractBitmap("GUI|" .. name, "Root/Images/GUI/All/" .. name)
+    end
+    DL_ExtractPalette("GUI|PipPalette", "Root/Palettes/GUI/All/Pip")
+    CLF_Close()
+else
+    Debug_ForcePrint("Startup.lua: Data/GUI.clf could not be opened, GUI images left out\n")
+end
+
 Debug_Print("Difficulty " .. GetNumberVar(SystemVar("Difficulty"), 1) .. "\n")
 Debug_PopPrint("Startup.lua: done\n")

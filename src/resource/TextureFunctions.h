@@ -1,0 +1,6 @@
+#pragma once
+
+struct lua_State;
+
+// ALB_SetTextureProperty.
+void RegisterTextureFunctions(lua_State* L);
