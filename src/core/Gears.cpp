@@ -5,6 +5,7 @@
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
+#include "entity/EntityManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -65,9 +66,13 @@ void DrawFpsText(int flags) {
 
 // Both switches that leave the game drop the level and everything in it.
 void ResetWorldForMenus() {
-    // Camera reset, level clear, entity and special-list clear, spawn clear,
-    // the player's respawn point and the boss health bar are handed to their
-    // managers here as those managers come into the build.
+    if (EntityManager* entities = GetEntityManager()) {
+        entities->WipeLevelEntities();
+        entities->ResetSpecialLists();
+    }
+    // Camera reset, level clear, spawn clear, the player's respawn point and
+    // the boss health bar are handed to their managers here as those
+    // managers come into the build.
 }
 
 }  // namespace
@@ -90,6 +95,7 @@ void GameGearUpdate(FrameState& frame) {
     // runs or a pausing screen is open; none of those exist yet, so the
     // world always runs.
     Debug_Print("Entity Manager\n");
+    if (g.entityManager) g.entityManager->Update();
     Debug_Print("Camera Manager\n");
 
     frame.redraw = true;
@@ -97,6 +103,7 @@ void GameGearUpdate(FrameState& frame) {
     // The pending level change goes here, before the control reset; the
     // entities' post-update pass follows it.
     if (g.controlManager) g.controlManager->EndTick();
+    if (g.entityManager) g.entityManager->PostUpdate();
 }
 
 void GameGearRender(FrameState& frame) {
@@ -110,6 +117,7 @@ void GameGearRender(FrameState& frame) {
     BeginFrame();
     ClearFrame(true);
 
+    if (EntityManager* entities = GetEntityManager()) entities->Render();
     Debug_Print("Rendered Entities\n");
     Debug_Print("Rendered Map\n");
     Debug_Print("Spawn Manager\n");

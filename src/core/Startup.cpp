@@ -7,6 +7,7 @@
 #include "core/Gears.h"
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
+#include "entity/EntityManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -118,6 +119,8 @@ const char* BootManagers() {
     // The audio manager opens the sound device here; when there is none it
     // says so and the run goes on silently.
     g.audioManager = CreateAudioManager();
+    // The entity manager builds the player and its ten special lists.
+    g.entityManager = new EntityManager();
     g.beatsLink = new CorvelBeatsLink();
     g.loadInterrupt->Tick();
     Debug_Print("Created misc Managers\n");
@@ -278,6 +281,8 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
 
     delete g.loadInterrupt;
     g.loadInterrupt = nullptr;
+    delete g.entityManager;
+    g.entityManager = nullptr;
     delete g.luaManager;
     g.luaManager = nullptr;
     delete g.beatsLink;

@@ -111,12 +111,21 @@ LuaManager::TarballLoad LuaManager::LoadFromTarball(const std::string& path) {
         ++compileCount_;
         chunkName = "Compiled Chunk";
     }
+    if (it->functionRef != LUA_NOREF) {
+        // The archive never changes after boot: the function loaded the
+        // first time is the one every later load would make.
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, it->functionRef);
+        callStack_.push_back(path);
+        return TarballLoad::Loaded;
+    }
     if (luaL_loadbufferx(L_, it->compiled.data(), it->compiled.size(), chunkName, "b") != LUA_OK) {
         const char* message = lua_tostring(L_, -1);
         PrintUnlessSilenced("Lua Error during Loading: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
         return TarballLoad::Failed;
     }
+    lua_pushvalue(L_, -1);
+    it->functionRef = luaL_ref(L_, LUA_REGISTRYINDEX);
     callStack_.push_back(path);
     return TarballLoad::Loaded;
 }
@@ -190,6 +199,7 @@ void LuaManager::SetTarballReader(TarballReader reader) { InstalledTarballReader
 
 void LuaManager::BootTarball(const char* path) {
     tarballOpen_ = false;
+    for (const TarballChunk& chunk : chunks_) luaL_unref(L_, LUA_REGISTRYINDEX, chunk.functionRef);
     chunks_.clear();
     if (!path) return;
 
@@ -206,6 +216,7 @@ void LuaManager::BootTarball(const char* path) {
     for (size_t i = 0; i < chunks.size(); ++i) {
         TarballChunk& chunk = chunks[i];
         chunk.compiled.clear();
+        chunk.functionRef = LUA_NOREF;
         if (!Compile(L_, chunk.source, &chunk.compiled, nullptr)) {
             std::fprintf(stderr, "Warning:  There was an error in compilation of %i %s\n", static_cast<int>(i),
                          chunk.name.c_str());
@@ -219,6 +230,8 @@ void LuaManager::BootTarball(const char* path) {
 }
 
 std::string LuaManager::NormalizeScriptPath(const std::string& path) {
+    // Only ".." parts change anything; most paths have none.
+    if (path.find("..") == std::string::npos) return path;
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {

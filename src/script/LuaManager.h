@@ -22,6 +22,10 @@ struct TarballChunk {
     std::string name;
     std::string source;
     std::string compiled;
+    // The loaded function, kept in the Lua registry after the first run so
+    // later runs (auto-scripts run theirs every tick) skip loading; -2
+    // (LUA_NOREF) until then.
+    int functionRef = -2;
 };
 
 // Opens a script archive and reads its scripts in the archive's (sorted)

@@ -1,5 +1,8 @@
 #include "script/ScriptFamilies.h"
 
+#include "entity/AIAutoScript.h"
+#include "entity/EntityManager.h"
+#include "entity/RootEntity.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -12,20 +15,24 @@
 #include "script/DataList.h"
 
 // The order matters only where two families register the same name; it is
-// kept as the content expects. Families of subsystems not in this build have
-// no row yet: each takes its place in the order below when it arrives.
+// kept as the content expects. The whole order, with the families of
+// subsystems not in this build taking their place when they arrive:
 //
 //   RE_/GetLineIntercept, AIAutoScript_, Door_, Proj_, Sprite_, PTrigger_,
 //   ZTrigger_, DataList_, MovingContainer_, Ladder_Create, Checkpoint_,
 //   DamageZone_, Slip_Create, Push_Create, Slide_, Particle_SpawnSnow,
 //   DA_SetType, Mech_SpawnAt, IceBlock_Spawn, Capsule_, ME_AddLine,
-//   Water_Create, RootZone_, TiledLevel_OverrideClips, Camera_, SEQ_PushEvent, FS_, AIAttackHandler_,
+//   Water_Create, RootZone_, TiledLevel_OverrideClips, Anim_,
+//   ALB_SetTextureProperty, Camera_, SEQ_PushEvent, FS_, AIAttackHandler_,
 //   AIMovementHandler_, AISC_, Enemy_, Enemy_Appearance_, Enemy_Health_,
 //   Hitbox_, GUI_, DL_/VM_, AudioManager_, AudioPackage_, CM_ (cameras),
 //   Profile_/CM_Rebind, Debug_, DM_GetEnumeration, EM_, MapM_/MapBGM_, CLF_,
 //   TM_, OM_, SpawnManager_, Player_.
 void RegisterAllScriptFamilies(lua_State* L) {
+    RegisterRootEntityFunctions(L);
+    RegisterAutoScriptFunctions(L);
     RegisterDataListFunctions(L);
+    RegisterParticleFunctions(L);
     RegisterAnimationFunctions(L);
     RegisterTextureFunctions(L);
     RegisterFileSystemFunctions(L);
@@ -34,6 +41,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterControlFunctions(L);
     RegisterDebugFunctions(L);
     RegisterDisplayFunctions(L);
+    RegisterEntityManagerFunctions(L);
     RegisterLumpFunctions(L);
     RegisterOptionsFunctions(L);
 }

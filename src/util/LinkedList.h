@@ -109,6 +109,31 @@ public:
         return true;
     }
 
+    // Unlinks the first entry holding `value` without destroying it.
+    bool RemoveValueKeep(const T* value) {
+        Entry* e = FindForRemoval([&](Entry* x) { return x->value == value; });
+        if (!e) return false;
+        RemoveEntry(e, false);
+        return true;
+    }
+
+    // Removes (destroying owned values) every entry for which
+    // keep(value, deleter) is false; iterations stay valid as with any
+    // removal. Returns how many went.
+    template <class Keep>
+    int RemoveUnless(Keep keep) {
+        int removed = 0;
+        for (Entry* e = head_; e;) {
+            Entry* next = e->next;
+            if (!keep(e->value, e->deleter)) {
+                RemoveEntry(e, ownsValues_);
+                ++removed;
+            }
+            e = next;
+        }
+        return removed;
+    }
+
     T* RemoveAt(int i) {
         Entry* e = EntryAt(i);
         return e ? RemoveEntry(e, ownsValues_) : nullptr;
@@ -163,6 +188,21 @@ public:
     const char* IterateName() const {
         if (iterators_.empty() || !iterators_.back().entry) return nullptr;
         return iterators_.back().entry->name.c_str();
+    }
+
+    // The value the innermost iteration stands on (null when it stands
+    // before an entry after a removal, or none runs).
+    T* IterateValue() const {
+        if (iterators_.empty() || iterators_.back().beforeHead || !iterators_.back().entry) return nullptr;
+        return iterators_.back().entry->value;
+    }
+
+    // Removes the entry the innermost iteration stands on, destroying an
+    // owned value; the iteration goes on with the entry after it. O(1).
+    void RemoveAtIterate() {
+        if (iterators_.empty()) return;
+        Iterator& it = iterators_.back();
+        if (!it.beforeHead && it.entry) RemoveEntry(it.entry, ownsValues_);
     }
 
     void EndIterate() {

@@ -4,6 +4,7 @@
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
+#include "entity/EntityManager.h"
 #include "platform/OptionsManager.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
@@ -18,7 +19,8 @@
 namespace {
 
 const char kCallEverything[] = R"lua(
-local prefixes = { "LM_", "DL_", "VM_", "DataList_", "OM_", "FS_", "Debug_", "Anim_", "ALB_", "CLF_" }
+local prefixes = { "LM_", "DL_", "VM_", "DataList_", "OM_", "FS_", "Debug_", "Anim_", "ALB_", "CLF_",
+                   "RE_", "EM_", "AIAutoScript_", "Particle_", "GetLineIntercept" }
 local argumentSets = {
     {},
     { 1, 2, 3, 4, 5, 6, 7, 8, 9 },
@@ -61,6 +63,7 @@ TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
     g.luaManager = new LuaManager();
     g.optionsManager = new OptionsManager();
     g.dataLibrary = new DataLibrary();
+    g.entityManager = new EntityManager();
     lua_State* L = g.luaManager->GetLuaState();
     RegisterAllScriptFamilies(L);
 
@@ -78,6 +81,7 @@ TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
     lua_pop(L, 2);
 
     DestroyScannerStack();
+    delete g.entityManager;
     delete g.dataLibrary;
     delete g.optionsManager;
     delete g.luaManager;

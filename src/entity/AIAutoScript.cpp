@@ -1,0 +1,31 @@
+#include "entity/AIAutoScript.h"
+
+#include "core/GlobalState.h"
+#include "script/LuaManager.h"
+
+AIAutoScript::AIAutoScript() {
+    type = ObjectType::kAutoScript;
+    name_ = "Unnamed AutoScript";
+}
+
+void AIAutoScript::SetInterval(int32_t interval) {
+    if (interval <= 0) return;
+    interval_ = interval;
+    countdown_ = interval;
+}
+
+void AIAutoScript::RunScript(double n) {
+    LuaManager* lua = GetLuaManager();
+    if (!lua || scriptPath_.empty()) return;
+    // A copy: the script may change this object's path (or end its life).
+    const std::string path = scriptPath_;
+    lua->SetArgumentCount(1);
+    lua->AddArgument(n);
+    lua->ExecuteFile(path.c_str());
+}
+
+void AIAutoScript::Update() {
+    if (--countdown_ > 0) return;
+    countdown_ = interval_;
+    RunScript(1.0);
+}

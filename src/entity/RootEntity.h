@@ -1,0 +1,135 @@
+#pragma once
+// Everything that lives in the world (the player, enemies, projectiles,
+// platforms, zones, triggers, sprites, auto-scripts) is a RootEntity: a
+// RootObject with a name, an enabled flag, a destruction request, a depth,
+// a strict per-entity data list for scripts, and the fixed set of virtual
+// operations that the entity manager, the collision code and the scripts
+// call. Entities are destroyed only by the entity manager (right after their
+// own update, or by whole-list wipes between walks); everything else sets
+// `destruct`.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "entity/RootObject.h"
+#include "script/DataList.h"
+
+// The shared hitbox record, twelve floats: the collision code moves it, area
+// tests read indices 0 to 3 only. World pixels, y growing downwards.
+struct HitboxRecord {
+    enum Index {
+        kLeft = 0,
+        kTop = 1,
+        kRight = 2,
+        kBottom = 3,
+        kSpare0 = 4,  // carried along, never read by the collision code
+        kSpare1 = 5,
+        kX = 6,       // the point the rectangle hangs from
+        kY = 7,
+        kZ = 8,       // the wall-crawl routine keeps its wall side (0..3) here
+        kCarryX = 9,  // fractional movement carried between ticks
+        kCarryY = 10,
+        kReserved = 11,
+    };
+    float v[12] = {};
+    float& operator[](int i) { return v[i]; }
+    float operator[](int i) const { return v[i]; }
+};
+
+// Both rectangles truncated to integers; inclusive ends, so rectangles that
+// share only an edge pixel column or row overlap.
+bool HitboxesOverlap(const HitboxRecord& a, const HitboxRecord& b);
+
+// An entity's script values (RE_DefineData / RE_SetData / RE_GetData). It is
+// a RootObject so scripts can make it the active object for the DataList_
+// functions; strict from construction.
+class EntityDataList : public RootObject, public DataList {
+public:
+    EntityDataList();
+};
+
+class RootEntity : public RootObject {
+public:
+    RootEntity();
+    ~RootEntity() override;
+
+    const std::string& GetName() const { return name_; }
+    void SetName(const char* name) { name_ = name ? name : ""; }
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    float GetDepth() const { return depth_; }
+    void SetDepth(float depth) { depth_ = depth; }
+    bool IgnoresPlatforms() const { return ignoresPlatforms_; }
+    void SetIgnoresPlatforms(bool ignores) { ignoresPlatforms_ = ignores; }
+    bool GetDestruct() const { return destruct_; }
+    virtual void SetDestruct(bool destruct) { destruct_ = destruct; }
+    // Made on first use (see RootEntity.cpp); lives as long as the entity.
+    EntityDataList& GetData();
+    int32_t GetType() const { return type; }
+    int32_t GetId() const { return id; }
+    void SetDebugColour(float r, float g, float b, float a);
+
+    // --- Virtual operations, in the order the engine defines them. The base
+    // versions are the defaults every class starts from.
+
+    // Base: warns (naming the type and id) and gives 0, 0, 0.
+    virtual void GetPosition(float& x, float& y, float& z);
+    // Movement since the previous tick; base 0, 0.
+    virtual void GetMovementDelta(float& dx, float& dy);
+    // side 0 left, 1 top, 2 right, 3 bottom.
+    virtual bool IsSideBlocked(int side);
+    // True: the entity acts as solid ground at this world pixel.
+    virtual bool IsSolidAt(int x, int y);
+    virtual bool HasHitbox();
+    // Base: prints that no class implemented it and leaves `out` alone.
+    virtual void GetHitbox(HitboxRecord& out);
+    virtual void SetPositionAutoCenter(float x, float y, float z);
+    virtual bool IsTouchingSide(int side);
+    virtual void ApplyPush(float x, float y, float z);
+    // Just before the entity manager deletes an entity whose `destruct` is set.
+    virtual void OnDestroy();
+    // Every entity, each time a level is loaded.
+    virtual void OnMapLoad();
+    // Once a tick for members of the special lists (not particles).
+    virtual void UpdateSpecial();
+    // Once a tick while enabled.
+    virtual void Update();
+    // Every entity, after the whole tick (also when disabled).
+    virtual void PostUpdate();
+    virtual void Render();
+    virtual void RenderDebugMarker();
+    virtual void RenderHitboxBounds(float left, float top, float right, float bottom, float spare0, float spare1);
+    virtual void RenderHitboxRecord(HitboxRecord record);
+    // With the option "ShowHitboxes" on: a red outline of the rectangle
+    // relative to the current transform (from the origin to right-left,
+    // bottom-top); texturing and white are restored afterwards.
+    virtual void RenderHitboxRect(float left, float top, float right, float bottom);
+    // The area the entity lights, into the darkness pass's stencil mask.
+    virtual void RenderLightMask();
+
+protected:
+    std::string name_ = "Unnamed Entity";
+
+private:
+    bool enabled_ = true;
+    float debugColour_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::unique_ptr<EntityDataList> data_;
+    // -2 means unset: each class then draws at its own default z.
+    float depth_ = -2.0f;
+    bool ignoresPlatforms_ = false;
+    bool destruct_ = false;
+};
+
+// The usual deleter for entities in the entity manager's lists.
+void DeleteEntity(RootEntity* entity);
+// For entities owned elsewhere (the player): the lists never destroy them.
+void KeepEntity(RootEntity* entity);
+
+// The active object as an entity: null (after the wrong-type message with
+// `function`) when there is none or it is not a RootEntity.
+RootEntity* ActiveEntity(const char* function);
+
+struct lua_State;
+// RE_ family and GetLineIntercept.
+void RegisterRootEntityFunctions(lua_State* L);

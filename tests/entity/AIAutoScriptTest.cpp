@@ -1,0 +1,114 @@
+// Auto-scripts created from Lua: how often their scripts run for a table of
+// intervals, the run-at-once form, and the family's checks.
+
+#include "entity/AIAutoScript.h"
+
+#include "core/GlobalState.h"
+#include "entity/EntityManager.h"
+#include "resource/CorvelAnimation.h"
+#include "script/DataLibrary.h"
+#include "script/LuaManager.h"
+#include "script/ScriptFamilies.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class AutoScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalState();
+        Global().headless = true;
+        Global().drawingEnabled = false;
+        Global().dataLibrary = &library_;
+        Global().luaManager = new LuaManager();
+        Global().entityManager = new EntityManager();
+        RegisterAllScriptFamilies(Lua());
+        dir_ = MakeTempDir("autoscripts");
+    }
+    void TearDown() override {
+        delete Global().entityManager;
+        delete Global().luaManager;
+        ResetGlobalState();
+    }
+    lua_State* Lua() { return Global().luaManager->GetLuaState(); }
+    // A script that counts its runs in runs[key] and keeps the last N.
+    std::string CountingScript(const std::string& key) {
+        const std::string path = dir_ + "/" + key + ".lua";
+        std::ofstream(path) << "runs = runs or {} runs['" << key << "'] = (runs['" << key
+                            << "'] or 0) + 1\n";
+        return path;
+    }
+    double LuaNumber(const std::string& expression) {
+        lua_State* L = Lua();
+        EXPECT_EQ(luaL_dostring(L, ("return " + expression).c_str()), 0);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+    std::string RunCapturing(const std::string& code) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(GetLuaManager()->ExecuteString(code.c_str()));
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    DataLibrary library_;
+    std::string dir_;
+};
+
+// 0 and negative intervals keep the default: every tick.
+TEST_F(AutoScriptTest, IntervalTable) {
+    struct Case {
+        int interval;
+        int runsIn6Ticks;
+    } cases[] = {{1, 6}, {3, 2}, {0, 6}, {-2, 6}};
+    std::string code;
+    for (const Case& c : cases) {
+        const std::string key = "i" + std::to_string(c.interval < 0 ? 100 - c.interval : c.interval);
+        code += "AIAutoScript_Create('" + key + "', '" + CountingScript(key) + "', " + std::to_string(c.interval) +
+                ", false) DL_PopActiveEntity()\n";
+    }
+    RunCapturing(code);
+    for (int tick = 0; tick < 6; ++tick) GetEntityManager()->Update();
+    for (const Case& c : cases) {
+        const std::string key = "i" + std::to_string(c.interval < 0 ? 100 - c.interval : c.interval);
+        EXPECT_EQ(LuaNumber("runs['" + key + "'] or 0"), c.runsIn6Ticks) << c.interval;
+    }
+    EXPECT_EQ(library_.StackSize(), 0);
+}
+
+TEST_F(AutoScriptTest, RunNowRunsOnceAtCreationAndPropertiesRoundTrip) {
+    const std::string path = CountingScript("now");
+    RunCapturing("AIAutoScript_Create('Now', '" + path + "', 4, true)");
+    EXPECT_EQ(LuaNumber("runs['now']"), 1);
+    auto* script = dynamic_cast<AIAutoScript*>(library_.GetActiveObject());
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetName(), "Now");
+    EXPECT_EQ(GetEntityManager()->FindByName("Now"), script);
+    EXPECT_EQ(RunCapturing("AIAutoScript_SetProperty('Interval', 2) AIAutoScript_SetProperty('Interval', -1)"
+                           "i = AIAutoScript_GetProperty('Interval') p = AIAutoScript_GetProperty('ScriptPath')"
+                           "AIAutoScript_SetProperty('Colour', 1)"),
+              "AIAutoScript SetProperty: Error, could not resolve Colour with 2 args\n");
+    EXPECT_EQ(LuaNumber("i"), 2);
+    RunCapturing("DL_PopActiveEntity()");
+    EXPECT_EQ(library_.StackSize(), 0);
+}
+
+// The family acts only on auto-scripts, whatever else is active.
+TEST_F(AutoScriptTest, OtherActiveObjectsAreRefused) {
+    CorvelAnimation animation;
+    library_.SetActiveObject(&animation);
+    EXPECT_EQ(RunCapturing("AIAutoScript_SetProperty('Interval', 5) x = AIAutoScript_GetProperty('Interval')"),
+              "AIAutoScript_SetProperty: Failed, rActiveObject was wrong type, or NULL.\n"
+              "AIAutoScript_GetProperty: Failed, rActiveObject was wrong type, or NULL.\n");
+    library_.SetActiveObject(static_cast<RootObject*>(nullptr));
+    EXPECT_EQ(RunCapturing("AIAutoScript_Create('a', 'b')"), "AIAutoScript_Create: Failed, invalid argument list\n");
+    // The failed create still pushed, so the script's pop stays balanced.
+    EXPECT_EQ(library_.StackSize(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+-- A game tree whose auto-scripts print, tick by tick, which entities the
+-- entity update visits while some destroy themselves or their successor,
+-- one creates a new entity and one runs nested walks.

@@ -1,0 +1,79 @@
+// Cost of the entity update walk with scripted entities: N auto-scripts,
+// each running a small Lua script every tick, headless. Prints microseconds
+// per tick for N = 100, 1,000 and 10,000 (and per entity), once with the
+// scripts loaded from disk on every run (how a game tree in development
+// runs) and once from a script archive (how a shipped game runs: compiled
+// once at boot).
+// Usage: entity_update_bench [ticks]   (default 200)
+
+#include "core/GlobalState.h"
+#include "entity/AIAutoScript.h"
+#include "entity/EntityManager.h"
+#include "script/DataLibrary.h"
+#include "script/LuaManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char kScript[] = "gCounter = gCounter + 1\n";
+
+double MicrosPerTick(int entities, int ticks, bool archive) {
+    ResetGlobalState();
+    GlobalState& g = Global();
+    g.headless = true;
+    g.drawingEnabled = false;
+    DataLibrary library;
+    g.dataLibrary = &library;
+    g.luaManager = new LuaManager();
+    if (archive) {
+        LuaManager::SetTarballReader([](const std::string&, std::vector<TarballChunk>& chunks) {
+            chunks.push_back(TarballChunk{"Data/Scripts/Bench/Tick.lua", kScript, {}});
+            return true;
+        });
+        g.luaManager->BootTarball("Bench.clf");
+    }
+    g.luaManager->ExecuteString("gCounter = 0");
+    g.entityManager = new EntityManager();
+    for (int i = 0; i < entities; ++i) {
+        auto* script = new AIAutoScript();
+        script->SetScriptPath("Data/Scripts/Bench/Tick.lua");
+        g.entityManager->RegisterEntity("Bench", script);
+    }
+    g.entityManager->Update();  // warm up
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < ticks; ++t) g.entityManager->Update();
+    const auto end = std::chrono::steady_clock::now();
+    delete g.entityManager;
+    delete g.luaManager;
+    LuaManager::SetTarballReader(nullptr);
+    ResetGlobalState();
+    return std::chrono::duration<double, std::micro>(end - start).count() / ticks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int ticks = argc > 1 ? std::atoi(argv[1]) : 200;
+    // The disk case reads Data/Scripts/Bench/Tick.lua from a scratch tree.
+    char dir[] = "/tmp/entity_bench_XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
+    std::system("mkdir -p Data/Scripts/Bench");
+    std::ofstream("Data/Scripts/Bench/Tick.lua") << kScript;
+
+    std::printf("%-8s %10s %14s %14s\n", "scripts", "entities", "us/tick", "us/entity");
+    for (bool archive : {false, true}) {
+        for (int n : {100, 1000, 10000}) {
+            const int runTicks = n >= 10000 ? ticks / 10 + 1 : ticks;
+            const double us = MicrosPerTick(n, runTicks, archive);
+            std::printf("%-8s %10d %14.1f %14.3f\n", archive ? "archive" : "disk", n, us, us / n);
+        }
+    }
+    std::system((std::string("rm -rf ") + dir).c_str());
+    return 0;
+}
