@@ -286,6 +286,36 @@ TEST_F(BitmapWindow, PaletteSwapReplacesBaseColours) {
     EXPECT_TRUE(RgbNear(ReadPixel(4, 4), P(kRed)));
 }
 
+// 200 colours: the whole count goes to the shader, the pairs stop at the
+// 128 its arrays hold.
+TEST_F(BitmapWindow, LargePalettesUploadTheFirst128Pairs) {
+    ASSERT_NE(Open(480, 360), nullptr);
+    ASSERT_TRUE(GLEntryPointsReady());
+    using GetUniformivFn = void(GLAPIENTRY*)(GLuint, GLint, GLint*);
+    using GetUniformfvFn = void(GLAPIENTRY*)(GLuint, GLint, GLfloat*);
+    auto getUniformiv = reinterpret_cast<GetUniformivFn>(al_get_opengl_proc_address("glGetUniformiv"));
+    auto getUniformfv = reinterpret_cast<GetUniformfvFn>(al_get_opengl_proc_address("glGetUniformfv"));
+    ASSERT_TRUE(getUniformiv && getUniformfv);
+    Palette palette;
+    palette.SetColorCount(200);
+    for (int i = 0; i < 200; ++i) palette.SetBaseColor(i, {i / 255.0f, 0.0f, 0.0f, 1.0f});
+    palette.AddSwapSet("Alt");
+    for (int i = 0; i < 200; ++i) palette.SetSwapColor("Alt", i, {0.0f, i / 255.0f, 0.0f, 1.0f});
+    ASSERT_NE(palette.ApplyPaletteSwap("Alt"), nullptr);
+    const GLuint program = static_cast<GLuint>(CurrentProgram());
+    ASSERT_NE(program, 0u);
+    GLint total = 0;
+    getUniformiv(program, ivglGetUniformLocation(program, "uTotalColors"), &total);
+    EXPECT_EQ(total, 200);
+    GLfloat src[4] = {}, dst[4] = {};
+    getUniformfv(program, ivglGetUniformLocation(program, "uSrcColor[127]"), src);
+    getUniformfv(program, ivglGetUniformLocation(program, "uDstColor[127]"), dst);
+    EXPECT_FLOAT_EQ(src[0], 127 / 255.0f);
+    EXPECT_FLOAT_EQ(dst[1], 127 / 255.0f);
+    EXPECT_EQ(ivglGetUniformLocation(program, "uSrcColor[128]"), -1);
+    Palette::ClearPaletteSwap();
+}
+
 TEST_F(BitmapWindow, OutlinedRectangleDrawsOnlyItsEdges) {
     DisplayManager* dm = Open(480, 360);
     ASSERT_NE(dm, nullptr);
