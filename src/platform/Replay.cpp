@@ -208,6 +208,13 @@ void Report(const std::string& name, uint32_t tick, const std::string& why) {
 
 }  // namespace
 
+// Appends each part after a space. (Building `" " + text` temporaries here
+// trips a false -Wrestrict warning in g++ 12 at -O2.)
+template <class... Parts>
+void AppendWords(std::string& line, const Parts&... parts) {
+    ((line += ' ', line += parts), ...);
+}
+
 std::string FormatReplayTick(uint32_t tick, const std::vector<InputRecord>& inputs) {
     std::string line = std::to_string(tick);
     for (const InputRecord& r : inputs) {
@@ -217,22 +224,22 @@ std::string FormatReplayTick(uint32_t tick, const std::vector<InputRecord>& inpu
         line += w->word;
         switch (r.kind) {
             case InputRecord::Kind::KeyDown:
-                line += " " + std::to_string(r.code) + " " + FormatKeys(r.keyboard);
+                AppendWords(line, std::to_string(r.code), FormatKeys(r.keyboard));
                 break;
             case InputRecord::Kind::KeyUp:
-                line += " " + FormatKeys(r.keyboard);
+                AppendWords(line, FormatKeys(r.keyboard));
                 break;
             case InputRecord::Kind::MouseMove:
-                line += " " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.z);
+                AppendWords(line, std::to_string(r.x), std::to_string(r.y), std::to_string(r.z));
                 break;
             case InputRecord::Kind::MouseDown:
             case InputRecord::Kind::MouseUp:
-                line += " " + std::to_string(r.code) + " " + std::to_string(static_cast<uint32_t>(r.mouse.buttons));
+                AppendWords(line, std::to_string(r.code), std::to_string(static_cast<uint32_t>(r.mouse.buttons)));
                 break;
             case InputRecord::Kind::JoyAxis:
             case InputRecord::Kind::JoyDown:
             case InputRecord::Kind::JoyUp:
-                line += " " + std::to_string(r.code) + " " + FormatJoyButtons(r.joystick) + " " + FormatJoyAxes(r.joystick);
+                AppendWords(line, std::to_string(r.code), FormatJoyButtons(r.joystick), FormatJoyAxes(r.joystick));
                 break;
         }
     }
@@ -243,7 +250,9 @@ bool ParseReplayTick(const std::string& line, uint32_t& tick, std::vector<InputR
     inputs.clear();
     const std::vector<std::string> words = Split(line, ' ');
     if (!ParseUInt32(words[0], tick) || tick == 0) {
-        why = "\"" + words[0].substr(0, 24) + "\" is not a tick number";
+        why = '"';
+        why += words[0].substr(0, 24);
+        why += "\" is not a tick number";
         return false;
     }
     size_t i = 1;
