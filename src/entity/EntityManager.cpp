@@ -15,6 +15,7 @@
 #include "core/GlobalState.h"
 #include "entity/RootProjectile.h"
 #include "platform/OptionsManager.h"
+#include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
@@ -23,8 +24,6 @@
 namespace {
 
 bool IsProjectile(const RootEntity* e) { return RootProjectile::IsProjectileType(e->type); }
-
-bool DrawingEnabled() { return Global().drawingEnabled && al_get_current_display(); }
 
 // A Lua global as a number, 0 when unset.
 float LuaGlobalNumber(const char* name) {
@@ -320,7 +319,7 @@ void EntityManager::PostUpdate() {
 }
 
 void EntityManager::Render() {
-    if (!DrawingEnabled()) {
+    if (!DrawingWithGL()) {
         // Without drawing there is nothing to render, but entities still get
         // their render call: some keep frame-counted state there.
         for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) e->Render();

@@ -90,7 +90,7 @@ void RootEntity::PostUpdate() {}
 void RootEntity::Render() {}
 
 void RootEntity::RenderDebugMarker() {
-    if (!Global().drawingEnabled || !GLContextAvailable()) return;
+    if (!DrawingWithGL()) return;
     float x = 0.0f, y = 0.0f, z = 0.0f;
     GetPosition(x, y, z);
     // A cube rather than a square so it shows whatever the camera's angle.
@@ -122,7 +122,7 @@ void RootEntity::RenderHitboxRecord(HitboxRecord record) {
 void RootEntity::RenderHitboxRect(float left, float top, float right, float bottom) {
     OptionsManager* options = Global().optionsManager;
     if (!options || !options->GetBool("ShowHitboxes")) return;
-    if (!Global().drawingEnabled || !GLContextAvailable()) return;
+    if (!DrawingWithGL()) return;
     // Drawn from the origin: callers have already translated to the box.
     DrawRectangleOutline(0.0f, 0.0f, right - left, bottom - top, 255, 0, 0, 255, 1.0f);
 }

@@ -1,6 +1,6 @@
 #include "resource/Font.h"
 
-#include "core/GlobalState.h"
+#include "resource/TextureUpload.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
@@ -18,13 +18,6 @@ FT_Library g_library = nullptr;
 // Bumped whenever the library comes up, so a font can tell that the library
 // its face belonged to has been released (which freed the face with it).
 uint64_t g_libraryGeneration = 0;
-
-// GL objects are made and used only with drawing on and a context current:
-// headless runs and tests without a window keep the font's CPU half only.
-bool CanUseGL() {
-    const GlobalState& g = Global();
-    return !g.headless && g.drawingEnabled && al_get_current_display() != nullptr;
-}
 
 size_t PixelOffset(int64_t x, int64_t y) {
     return (static_cast<size_t>(y) * kFontAtlasWidth + static_cast<size_t>(x)) * 4;
@@ -173,7 +166,7 @@ Font::Font(const char* path, int size, int flags) {
     }
     std::fprintf(stderr, "Booted font with %li glyphs\n", static_cast<long>(face->num_glyphs));
     loaded_ = true;
-    BuildAtlas(path, CanUseGL());
+    BuildAtlas(path, DrawingWithGL());
 }
 
 void Font::BuildAtlas(const char* path, bool makeGLObjects) {
@@ -286,7 +279,7 @@ void Font::BuildAtlas(const char* path, bool makeGLObjects) {
 Font::~Font() {
     // Headless fonts never made GL objects; and with the context gone, GL
     // has already dropped them.
-    if (al_get_current_display()) {
+    if (GLContextAvailable()) {
         for (FontGlyph& glyph : glyphs_) {
             if (glyph.displayList != 0) glDeleteLists(glyph.displayList, 1);
         }
@@ -315,7 +308,7 @@ float Font::GetTextWidth(const char* text) const {
 }
 
 void Font::BindAtlas() const {
-    if (texture_ != 0 && CanUseGL()) glBindTexture(GL_TEXTURE_2D, texture_);
+    if (texture_ != 0 && DrawingWithGL()) glBindTexture(GL_TEXTURE_2D, texture_);
 }
 
 float Font::DrawGlyphs(const unsigned char* text, int flags) {
@@ -339,7 +332,7 @@ float Font::DrawGlyphs(const unsigned char* text, int flags) {
 }
 
 void Font::DrawText(float x, float y, int flags, const char* text) {
-    if (!loaded_ || !text || !FaceAlive() || !CanUseGL()) return;
+    if (!loaded_ || !text || !FaceAlive() || !DrawingWithGL()) return;
     const bool isolate = x != 0.0f || y != 0.0f || flags != 0;
     if (isolate) {
         glMatrixMode(GL_MODELVIEW);
@@ -362,7 +355,7 @@ void Font::DrawText(float x, float y, int flags, const char* text) {
 }
 
 void Font::DrawGlyphsAtPen(const char* text, int flags) {
-    if (!loaded_ || !text || !FaceAlive() || !CanUseGL()) return;
+    if (!loaded_ || !text || !FaceAlive() || !DrawingWithGL()) return;
     const float advance = DrawGlyphs(reinterpret_cast<const unsigned char*>(text), flags);
     if (!continuePen_) glTranslatef(-advance, 0.0f, 0.0f);
 }

@@ -5,11 +5,18 @@
 
 #include <cstdio>
 
+#include "core/GlobalState.h"
 #include "platform/GLEntryPoints.h"
 
 namespace {
 
 TextureUploadHook gUploadHook = nullptr;
+
+// Reads GL's error flags until none is left.
+void ClearGLErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
 
 // GL internal format for a flag, 0 for kinds that are never uploaded.
 GLenum InternalFormat(uint8_t compression) {
@@ -28,6 +35,8 @@ GLenum InternalFormat(uint8_t compression) {
 
 bool GLContextAvailable() { return al_get_current_display() != nullptr; }
 
+bool DrawingWithGL() { return Global().drawingEnabled && GLContextAvailable(); }
+
 void SetTextureUploadHook(TextureUploadHook hook) { gUploadHook = hook; }
 TextureUploadHook GetTextureUploadHook() { return gUploadHook; }
 
@@ -41,9 +50,8 @@ uint32_t UploadTexture(const uint8_t* data, int32_t width, int32_t height, uint3
     if (!GLContextAvailable()) return 0;
     if (compressed && (!GLEntryPointsReady() || !ivglCompressedTexImage2D)) return 0;
 
-    while (glGetError() != GL_NO_ERROR) {
-        // Earlier errors are not this upload's.
-    }
+    // Earlier errors are not this upload's.
+    ClearGLErrors();
     glBindTexture(GL_TEXTURE_2D, 0);
     const bool created = texture == 0;
     GLuint name = texture;
@@ -61,8 +69,7 @@ uint32_t UploadTexture(const uint8_t* data, int32_t width, int32_t height, uint3
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, defaults.wrapS);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, defaults.wrapT);
     // A bad parameter from a script is its own problem, not a broken image.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearGLErrors();
 
     if (static_cast<ImageCompression>(compression) == ImageCompression::kOnePixel) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
@@ -76,8 +83,7 @@ uint32_t UploadTexture(const uint8_t* data, int32_t width, int32_t height, uint3
     if (glGetError() != GL_NO_ERROR) {
         glBindTexture(GL_TEXTURE_2D, 0);
         if (created) glDeleteTextures(1, &name);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        ClearGLErrors();
         return 0;
     }
     if (gUploadHook) gUploadHook();

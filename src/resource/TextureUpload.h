@@ -11,6 +11,9 @@
 // True when a GL context is current on this thread. Headless runs have none:
 // their bitmaps keep geometry and hitboxes but never get a texture.
 bool GLContextAvailable();
+// A context is current and drawing is on: what every render path checks
+// before it calls GL (headless runs switch drawing off).
+bool DrawingWithGL();
 
 // Uploads `data` as level 0 of a texture. `texture` 0 asks for a new name;
 // otherwise that texture is filled. `compression` is an "IMAGE" lump flag.
