@@ -2,67 +2,80 @@
 
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
-#include "util/LinkedList.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Newest level first; each entry owns its one-byte flag.
-LinkedList<bool>& Levels() {
-    static LinkedList<bool> levels(true);
+// Newest level at the back.
+std::vector<bool>& Levels() {
+    static std::vector<bool> levels;
     return levels;
 }
 
 int g_depth = 0;
 DebugChannelResolver g_resolver = nullptr;
+bool g_capReported = false;
 
-bool TopIsOn() {
-    const bool* top = Levels().FirstValue();
-    return top && *top;
-}
+bool TopIsOn() { return !Levels().empty() && Levels().back(); }
 
-void Indent(int spaces) {
-    for (int i = 0; i < spaces; ++i) std::fputc(' ', stderr);
+// One line: the indentation and the text go out in one write, so deep
+// nesting costs no more than shallow.
+void VWriteIndented(int depth, const char* format, va_list args) {
+    if (depth > kDebugMaxIndent) {
+        if (!g_capReported) {
+            g_capReported = true;
+            std::fprintf(stderr, "Debug print: more than %i levels are on; deeper lines are indented by %i.\n",
+                         kDebugMaxIndent, kDebugMaxIndent);
+        }
+        depth = kDebugMaxIndent;
+    }
+    char buffer[512];
+    const int indent = depth > 0 ? depth : 0;
+    std::memset(buffer, ' ', static_cast<size_t>(indent));
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(buffer + indent, sizeof(buffer) - static_cast<size_t>(indent), format, copy);
+    va_end(copy);
+    if (length < 0) return;
+    if (static_cast<size_t>(indent + length) < sizeof(buffer)) {
+        std::fwrite(buffer, 1, static_cast<size_t>(indent + length), stderr);
+        return;
+    }
+    std::string line(static_cast<size_t>(indent), ' ');
+    line.resize(static_cast<size_t>(indent + length) + 1);
+    std::vsnprintf(line.data() + indent, static_cast<size_t>(length) + 1, format, args);
+    std::fwrite(line.data(), 1, static_cast<size_t>(indent + length), stderr);
 }
 
 void Push(bool on) {
-    Levels().AddAsHead("X", new bool(on));
+    Levels().push_back(on);
     if (on) ++g_depth;
 }
 
 void VPushAndPrint(bool on, const char* format, va_list args) {
     Push(on);
-    if (on && format) {
-        Indent(g_depth - 1);
-        std::vfprintf(stderr, format, args);
-    }
-}
-
-bool ResolveChannel(const char* channel) {
-    if (!channel) return false;
-    if (std::strcmp(channel, "TRUE") == 0) return true;
-    bool on = false;
-    if (g_resolver && g_resolver(channel, &on)) return on;
-    return false;
+    if (on && format) VWriteIndented(g_depth - 1, format, args);
 }
 
 void PopLevel() {
-    if (Levels().Count() == 0) return;
+    if (Levels().empty()) return;
     if (TopIsOn()) --g_depth;
-    Levels().RemoveHead();
+    Levels().pop_back();
+    if (g_depth <= kDebugMaxIndent) g_capReported = false;
 }
 
 }  // namespace
 
 void Debug_Print(const char* format, ...) {
     if (!TopIsOn() || !format) return;
-    Indent(g_depth);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    VWriteIndented(g_depth, format, args);
     va_end(args);
 }
 
@@ -74,19 +87,23 @@ void Debug_PushPrint(bool levelOn, const char* format, ...) {
 }
 
 void Debug_PushPrintS(const char* channel, const char* format, ...) {
+    // Channels are options: before the options exist there is nothing to
+    // push (and the matching pop finds whatever was there before).
+    if (!channel || !format || !g_resolver) return;
+    bool on = std::strcmp(channel, "TRUE") == 0;
+    if (!on && !g_resolver(channel, &on)) on = false;
     va_list args;
     va_start(args, format);
-    VPushAndPrint(ResolveChannel(channel), format, args);
+    VPushAndPrint(on, format, args);
     va_end(args);
 }
 
 void Debug_PopPrint(const char* format, ...) {
-    if (Levels().Count() == 0) return;
+    if (Levels().empty()) return;
     if (TopIsOn() && format) {
-        Indent(g_depth - 1);
         va_list args;
         va_start(args, format);
-        std::vfprintf(stderr, format, args);
+        VWriteIndented(g_depth - 1, format, args);
         va_end(args);
     }
     PopLevel();
@@ -94,10 +111,9 @@ void Debug_PopPrint(const char* format, ...) {
 
 void Debug_ForcePrint(const char* format, ...) {
     if (!format) return;
-    Indent(g_depth);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    VWriteIndented(g_depth, format, args);
     va_end(args);
 }
 
@@ -113,12 +129,18 @@ void Debug_ForcePrintText(const char* text) { Debug_ForcePrint("%s", text ? text
 
 void Debug_SetChannelResolver(DebugChannelResolver resolver) { g_resolver = resolver; }
 
-bool Debug_ChannelIsOn(const char* channel) { return ResolveChannel(channel); }
+bool Debug_ChannelIsOn(const char* channel) {
+    if (!channel) return false;
+    if (std::strcmp(channel, "TRUE") == 0) return true;
+    bool on = false;
+    return g_resolver && g_resolver(channel, &on) && on;
+}
 
-int Debug_StackSize() { return Levels().Count(); }
+int Debug_StackSize() { return static_cast<int>(Levels().size()); }
 int Debug_Depth() { return g_depth; }
 
 void Debug_ResetForTests() {
-    Levels().Clear();
+    Levels().clear();
     g_depth = 0;
+    g_capReported = false;
 }

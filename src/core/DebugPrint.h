@@ -12,13 +12,19 @@ void Debug_Print(const char* format, ...) IV_PRINTF(1, 2);
 // Pushes a level; prints when it is on, indented by depth - 1.
 void Debug_PushPrint(bool levelOn, const char* format, ...) IV_PRINTF(2, 3);
 // Pushes a level whose flag is the boolean option named `channel` ("TRUE" is
-// always on). A channel that cannot be resolved pushes an off level, so the
-// matching pop still pairs with it.
+// always on; a name that is no boolean option is off). Does nothing at all
+// when the channel or the format is missing, or before the options exist
+// (no resolver is installed yet).
 void Debug_PushPrintS(const char* channel, const char* format, ...) IV_PRINTF(2, 3);
 // Prints when the top level is on, then pops it. Nothing on an empty stack.
 void Debug_PopPrint(const char* format, ...) IV_PRINTF(1, 2);
 // Prints whatever the stack holds, indented by the depth.
 void Debug_ForcePrint(const char* format, ...) IV_PRINTF(1, 2);
+
+// Indentation stops growing here (with one message when a trace goes
+// deeper): a runaway nesting must not turn every line into a wall of
+// spaces.
+constexpr int kDebugMaxIndent = 64;
 // Discards every event waiting in the main event queue.
 void Debug_DropEvents();
 
@@ -29,9 +35,9 @@ void Debug_PushPrintSText(const char* channel, const char* text);
 void Debug_PopPrintText(const char* text);
 void Debug_ForcePrintText(const char* text);
 
-// How channel names become on/off. Returns false when the channel cannot be
-// resolved (no options yet); otherwise stores the channel's state in *isOn.
-// The options layer installs its lookup here when it is created.
+// How channel names become on/off: stores the channel's state in *isOn and
+// returns true. The options layer installs its lookup here when it is
+// created and removes it when it goes.
 using DebugChannelResolver = bool (*)(const char* channel, bool* isOn);
 void Debug_SetChannelResolver(DebugChannelResolver resolver);
 

@@ -1,35 +1,43 @@
 // The Debug_ family: scripts trace through the same print stack as the
 // engine. Their text is printed verbatim ("%" stays as it is), and a call
-// with a different number of arguments does nothing.
+// with a different number of arguments (or arguments that cannot be read)
+// does nothing.
 
 #include "core/DebugPrint.h"
+#include "core/ScriptFamilies.h"
 #include "script/LuaBinding.h"
-#include "script/ScriptFamilies.h"
 
 namespace {
 
+bool Takes(const ScriptArgs& args, int count) { return args.Count() == count && args.Readable(); }
+
 int Debug_PushPrintLua(lua_State* L) {
-    if (ArgCount(L) == 2) Debug_PushPrintText(ArgBool(L, 1), ArgString(L, 2).c_str());
+    ScriptArgs args(L);
+    if (Takes(args, 2)) Debug_PushPrintText(args.Bool(1), args.Text(2));
     return 0;
 }
 
 int Debug_PushPrintSLua(lua_State* L) {
-    if (ArgCount(L) == 2) Debug_PushPrintSText(ArgString(L, 1).c_str(), ArgString(L, 2).c_str());
+    ScriptArgs args(L);
+    if (Takes(args, 2)) Debug_PushPrintSText(args.Text(1), args.Text(2));
     return 0;
 }
 
 int Debug_PopPrintLua(lua_State* L) {
-    if (ArgCount(L) == 1) Debug_PopPrintText(ArgString(L, 1).c_str());
+    ScriptArgs args(L);
+    if (Takes(args, 1)) Debug_PopPrintText(args.Text(1));
     return 0;
 }
 
 int Debug_PrintLua(lua_State* L) {
-    if (ArgCount(L) == 1) Debug_PrintText(ArgString(L, 1).c_str());
+    ScriptArgs args(L);
+    if (Takes(args, 1)) Debug_PrintText(args.Text(1));
     return 0;
 }
 
 int Debug_ForcePrintLua(lua_State* L) {
-    if (ArgCount(L) == 1) Debug_ForcePrintText(ArgString(L, 1).c_str());
+    ScriptArgs args(L);
+    if (Takes(args, 1)) Debug_ForcePrintText(args.Text(1));
     return 0;
 }
 

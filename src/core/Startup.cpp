@@ -3,6 +3,7 @@
 #include "core/CommandLine.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
+#include "core/Engine.h"
 #include "core/EventSource.h"
 #include "core/Gears.h"
 #include "core/GlobalState.h"
@@ -19,7 +20,7 @@
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
-#include "script/ScriptFamilies.h"
+#include "core/ScriptFamilies.h"
 #include "util/Random.h"
 
 #include <allegro5/allegro_image.h>
@@ -74,55 +75,56 @@ const char* StartAllegro() {
 // of the engine not in this build yet keep their empty slots, and the steps
 // that would use them are passed over; the trace still marks every step so
 // the boot order reads the same in every build.
-const char* BootManagers() {
+const char* BootManagers(Engine& engine) {
     GlobalState& g = Global();
     Debug_PushPrint(g.startupDebug, "[Begin Manager Boot]\n");
 
     // The lump manager comes first, then the Lua manager with every script
-    // family, then the two first scripts.
-    g.lumpManager = new CorvelLumpManager();
-    g.luaManager = new LuaManager();
-    RegisterAllScriptFamilies(g.luaManager->GetLuaState());
-    g.luaManager->ExecuteFile("Bootstrap.lua");
+    // family, then the two first scripts. Script archives are read through
+    // the lump manager, which outlives the Lua manager.
+    CorvelLumpManager* lumps = Publish(engine.lumps, g.lumpManager);
+    LuaManager* lua = Publish(engine.lua, g.luaManager);
+    ConnectScriptArchives(*lua, *lumps);
+    RegisterAllScriptFamilies(lua->GetLuaState());
+    lua->ExecuteFile("Bootstrap.lua");
     Debug_Print("Lua Manager\n");
-    g.luaManager->ExecuteFile("Data/Scripts/SetupFuncs.lua");
+    lua->ExecuteFile("Data/Scripts/SetupFuncs.lua");
     Debug_Print("Lua Defaults\n");
-    g.controlManager = new ControlManager();
-    g.controlManager->DefineDefaultControls(g.bootJoystick);
+    Publish(engine.controls, g.controlManager)->DefineDefaultControls(g.bootJoystick);
     Debug_Print("Control Manager\n");
-    g.optionsManager = new OptionsManager();
+    Publish(engine.options, g.optionsManager);
     RegisterConsoleCommands();
     Debug_Print("Options Manager\n");
     // The configuration is always read from disk, even when Bootstrap.lua
     // opened a script archive, so players can edit it beside the game.
-    g.luaManager->SetLoadFromDiskOnce();
-    g.luaManager->ExecuteFile("Configuration.lua");
+    lua->SetLoadFromDiskOnce();
+    lua->ExecuteFile("Configuration.lua");
     Debug_Print("Configuration.lua\n");
 
-    g.displayManager = new DisplayManager();
+    DisplayManager* display = Publish(engine.display, g.displayManager);
     if (g.quit) return "could not create the display";
     Debug_Print("Display Created\n");
     if (g.drawingEnabled) {
-        g.displayManager->FetchEntryPoints();
-        g.displayManager->BuildShaders();
+        display->FetchEntryPoints();
+        display->BuildShaders();
     }
     Debug_Print("Wrangle completed\n");
     // 1153 is the number of texture uploads of a full start-up.
-    g.loadInterrupt = new LoadInterrupt();
-    g.loadInterrupt->LoadImages();
-    g.loadInterrupt->BeginLoading(1153);
+    LoadInterrupt* loading = Publish(engine.loadInterrupt, g.loadInterrupt);
+    loading->LoadImages();
+    loading->BeginLoading(1153);
     Debug_Print("Created LoadInterrupt\n");
-    g.dataLibrary = new DataLibrary();
-    g.loadInterrupt->Tick();
+    Publish(engine.dataLibrary, g.dataLibrary);
+    loading->Tick();
     Debug_Print("Created DataLibrary\n");
 
     // The audio manager opens the sound device here; when there is none it
     // says so and the run goes on silently.
-    g.audioManager = CreateAudioManager();
+    Publish(engine.audio, g.audioManager, CreateAudioManager());
     // The entity manager builds the player and its ten special lists.
-    g.entityManager = new EntityManager();
-    g.beatsLink = new CorvelBeatsLink();
-    g.loadInterrupt->Tick();
+    Publish(engine.entities, g.entityManager);
+    Publish(engine.beatsLink, g.beatsLink);
+    loading->Tick();
     Debug_Print("Created misc Managers\n");
     g.optionsManager->ApplyOptions();
     Debug_Print("Post Processing\n");
@@ -164,12 +166,12 @@ void SetWindowIcon() {
     }
 }
 
-// The system font lives from here to the end of shut-down. The library only
-// lends it to scripts (no deleter): a script purging the fonts' path must not
-// leave the program's pointer dangling.
-void LoadSystemFont() {
+// The system font lives from here to the start of shut-down. The library
+// only lends it to scripts (no deleter): a script purging the fonts' path
+// must not leave the program's pointer dangling.
+void LoadSystemFont(Engine& engine) {
     GlobalState& g = Global();
-    g.systemFont = new Font("Data/RodavAvevo.ttf", -30, 0);
+    Publish(engine.systemFont, g.systemFont, "Data/RodavAvevo.ttf", -30, 0);
     if (!g.dataLibrary) return;
     g.dataLibrary->AddPath("Root/Fonts/All/All/");
     g.dataLibrary->AddEntry("Root/Fonts/All/All/SystemFont", g.systemFont, nullptr);
@@ -194,15 +196,15 @@ void ChooseFirstScreen() {
     }
 }
 
-void PostProcess() {
+void PostProcess(Engine& engine) {
     GlobalState& g = Global();
     Debug_PushPrint(true, "[Post Process] Begin\n");
     SetWindowIcon();
     if (g.loadInterrupt) g.loadInterrupt->Tick();
     Debug_Print("Set icon\n");
-    InitFontLibrary();
+    engine.fontLibrary = std::make_unique<FontLibraryHandle>();
     Debug_Print("Booted icon\n");
-    LoadSystemFont();
+    LoadSystemFont(engine);
     Debug_Print("Set system font\n");
     Debug_Print("Created default objects\n");
     if (g.optionsManager) g.optionsManager->PrintStatusReport();
@@ -238,11 +240,10 @@ void SaveScreenshot() {
 
 // -replay: opened before anything else runs, because the whole run,
 // start-up scripts included, must use the seed the replay was recorded with.
-void StartReplayPlayback() {
+void StartReplayPlayback(Engine& engine) {
     GlobalState& g = Global();
     if (g.replayPath.empty()) return;
-    g.replayPlayer = new ReplayPlayer();
-    if (!g.replayPlayer->Open(g.replayPath)) return;
+    if (!Publish(engine.replayPlayer, g.replayPlayer)->Open(g.replayPath)) return;
     const uint32_t seed = g.replayPlayer->Seed();
     if (g.seedGiven && g.seed != seed)
         std::fprintf(stderr, "Replay %s brings its own seed %u; -seed %u is not used.\n", g.replayPath.c_str(), seed,
@@ -253,63 +254,25 @@ void StartReplayPlayback() {
 // Just before the main loop, when the joystick is known: a replay brings
 // the layout of the joystick it was recorded with, and the recording notes
 // the one this run has (the replay's, when both are on).
-void StartReplayRecording() {
+void StartReplayRecording(Engine& engine) {
     GlobalState& g = Global();
     if (g.replayPlayer && g.controlManager) g.controlManager->SetJoystickLayoutOverride(g.replayPlayer->Joystick());
     if (g.recordPath.empty()) return;
     const JoystickLayout joystick = g.controlManager ? g.controlManager->CurrentJoystickLayout() : JoystickLayout{};
-    g.replayRecorder = new ReplayRecorder();
-    if (!g.replayRecorder->Open(g.recordPath, RandomGetSeed(), joystick)) {
-        delete g.replayRecorder;
-        g.replayRecorder = nullptr;
-    }
+    if (!Publish(engine.replayRecorder, g.replayRecorder)->Open(g.recordPath, RandomGetSeed(), joystick))
+        engine.replayRecorder.reset();
 }
 
-void StopReplays() {
-    GlobalState& g = Global();
-    if (g.replayRecorder) g.replayRecorder->Close(g.tickCount);
-    delete g.replayRecorder;
-    g.replayRecorder = nullptr;
-    delete g.replayPlayer;
-    g.replayPlayer = nullptr;
-}
-
-void Shutdown(std::unique_ptr<EventSource>& source) {
+// The engine goes in the reverse order of its making (see Engine): the
+// recorder first, the lump manager last, since the script archive and the
+// level files are read through it until the last script has run. Textures
+// and fonts go while the GL context is still there, and every audio stream
+// before Allegro shuts down (a stream alive then hangs the exit).
+void Shutdown(std::unique_ptr<Engine>& engine, std::unique_ptr<EventSource>& source) {
     GlobalState& g = Global();
     SaveScreenshot();
-    StopReplays();
-
-    delete g.loadInterrupt;
-    g.loadInterrupt = nullptr;
-    delete g.entityManager;
-    g.entityManager = nullptr;
-    delete g.luaManager;
-    g.luaManager = nullptr;
-    delete g.beatsLink;
-    g.beatsLink = nullptr;
-    delete g.displayManager;
-    g.displayManager = nullptr;
-    delete g.controlManager;
-    g.controlManager = nullptr;
-    delete g.optionsManager;
-    g.optionsManager = nullptr;
-    // Destroys every stream and closes the device: a stream still alive when
-    // Allegro shuts down at exit hangs the process.
-    delete g.audioManager;
-    g.audioManager = nullptr;
-
-    delete g.dataLibrary;
-    g.dataLibrary = nullptr;
-    // While the GL context is still there for its texture.
-    delete g.systemFont;
-    g.systemFont = nullptr;
-    ShutdownFontLibrary();
-    // Scanners that scripts left open.
-    DestroyScannerStack();
-    // The lump manager lives to the end: the script archive and the level
-    // files are read through it until the last script has run.
-    delete g.lumpManager;
-    g.lumpManager = nullptr;
+    if (g.replayRecorder) g.replayRecorder->Close(g.tickCount);
+    engine.reset();
 
     g.eventSource = nullptr;
     source.reset();
@@ -323,6 +286,12 @@ void Shutdown(std::unique_ptr<EventSource>& source) {
 
 }  // namespace
 
+void ConnectScriptArchives(LuaManager& lua, CorvelLumpManager& lumps) {
+    lua.SetTarballReader([&lumps](const std::string& path, std::vector<TarballChunk>& chunks) {
+        return lumps.ReadTarball(path, chunks);
+    });
+}
+
 int RunProgram(int argc, const char* const* argv) {
     ResetGlobalState();
     GlobalState& g = Global();
@@ -330,31 +299,33 @@ int RunProgram(int argc, const char* const* argv) {
 
     if (ParseCommandLine(argc, argv, g) == CommandLineResult::ExitOk) return 0;
     if (g.seedGiven) RandomSeed(g.seed);
-    StartReplayPlayback();
+    auto engine = std::make_unique<Engine>();
+    Publish(engine->scanners, g.scannerList, true);
+    StartReplayPlayback(*engine);
 
     std::unique_ptr<EventSource> source;
     const char* failed = StartAllegro();
-    if (!failed) failed = BootManagers();
+    if (!failed) failed = BootManagers(*engine);
     if (failed) {
         // Release what was created so Allegro's own exit handler finds
         // nothing still registered.
         g.screenshotPath.clear();
-        Shutdown(source);
+        Shutdown(engine, source);
         return Fail(failed);
     }
 
     RegisterEventSources(source);
     LoadResources();
-    PostProcess();
+    PostProcess(*engine);
 
     if (!g.quit) {
         FrameState frame;
         if (!g.headless) al_start_timer(g.frameTimer);
         frame.intervalStart = al_get_time();
         if (g.controlManager) g.controlManager->ClearStatePointers();
-        StartReplayRecording();
+        StartReplayRecording(*engine);
         RunMainLoop(frame);
     }
-    Shutdown(source);
+    Shutdown(engine, source);
     return 0;
 }

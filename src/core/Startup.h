@@ -4,3 +4,9 @@
 // non-zero when a start-up step failed.
 
 int RunProgram(int argc, const char* const* argv);
+
+class CorvelLumpManager;
+class LuaManager;
+// Script archives are lump files: the Lua manager reads them through the lump
+// manager (which must outlive it).
+void ConnectScriptArchives(LuaManager& lua, CorvelLumpManager& lumps);

@@ -33,5 +33,7 @@ private:
 };
 
 struct lua_State;
-// AIAutoScript_ family.
-void RegisterAutoScriptFunctions(lua_State* L);
+class EntityManager;
+// AIAutoScript_ family; new auto-scripts go to the entity manager that
+// `manager` points at when they are made.
+void RegisterAutoScriptFunctions(lua_State* L, EntityManager* const* manager);

@@ -1,10 +1,8 @@
 // Lua family AIAutoScript_: creating auto-scripts and reading or changing
-// their script and interval.
+// their script and interval. The entity manager is the family's upvalue.
 
-#include <cstdio>
-#include <string>
+#include <memory>
 
-#include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
 #include "script/DataLibrary.h"
@@ -15,70 +13,93 @@ namespace {
 // The active object as an auto-script, or null with the wrong-type message:
 // only type 104 that really is one, whatever else happens to be active.
 AIAutoScript* ActiveAutoScript(const char* function) {
-    return ActiveAsType<AIAutoScript>(function, ObjectType::kAutoScript);
+    return ActiveAs<AIAutoScript>(function, TypeIn<ObjectType::kAutoScript>);
 }
 
+int SetScriptPath(lua_State*, const ScriptArgs& args, AIAutoScript& script) {
+    script.SetScriptPath(args.Text(2));
+    return 0;
+}
+
+int SetInterval(lua_State*, const ScriptArgs& args, AIAutoScript& script) {
+    script.SetInterval(args.Int(2));
+    return 0;
+}
+
+int GetScriptPath(lua_State* L, const ScriptArgs&, AIAutoScript& script) {
+    if (script.GetScriptPath().empty()) return ReturnNil(L);
+    return ReturnString(L, script.GetScriptPath().c_str());
+}
+
+int GetInterval(lua_State* L, const ScriptArgs&, AIAutoScript& script) {
+    return ReturnInteger(L, script.GetInterval());
+}
+
+const PropertyRow<AIAutoScript> kSetters[] = {
+    {"ScriptPath", 2, SetScriptPath},
+    {"Interval", 2, SetInterval},
+};
+
+const PropertyRow<AIAutoScript> kGetters[] = {
+    {"ScriptPath", 1, GetScriptPath},
+    {"Interval", 1, GetInterval},
+};
+
+const PropertyTable<AIAutoScript> kSetterTable{
+    "AIAutoScript_SetProperty", kSetters, [](lua_State*, const char*, const char* name, int totalArgs) {
+        Report(Mute::Never, "AIAutoScript SetProperty: Error, could not resolve %s with %i args\n", name, totalArgs);
+        return 0;
+    }};
+
+// An unknown name gives no result at all (not even nil).
+const PropertyTable<AIAutoScript> kGetterTable{
+    "AIAutoScript_GetProperty", kGetters, [](lua_State*, const char*, const char* name, int) {
+        Report(Mute::Never, "AIAutoScript GetProperty: Error, could not resolve %s.\n", name);
+        return 0;
+    }};
+
 int AIAutoScript_Create(lua_State* L) {
-    DataLibrary* library = Global().dataLibrary;
+    ScriptArgs args(L);
+    DataLibrary* library = ScriptLibrary();
     // The creator's active object is saved even when the call then fails
     // (nothing is active until the new object is).
     if (library) library->PushActiveEntity(nullptr);
-    const int count = ArgCount(L);
-    const char* name = (count == 1 || count == 4) ? ArgCString(L, 1) : nullptr;
+    const int count = args.Count();
+    const char* name = args.Readable() && (count == 1 || count == 4) ? args.TextOrNull(1) : nullptr;
     if (!name) {
-        ReportBadArgs("AIAutoScript_Create");
+        Report(kBadArgs, "AIAutoScript_Create");
         return 0;
     }
-    auto* script = new AIAutoScript();
+    // Nobody to own it: it must not outlive this call as the active object.
+    EntityManager* manager = OwnerInSlot<EntityManager>(L);
+    if (!manager) return 0;
+    auto script = std::make_unique<AIAutoScript>();
     script->SetName(name);
-    bool runNow = false;
+    const bool runNow = count == 4 && args.Bool(4);
     if (count == 4) {
-        script->SetScriptPath(ArgString(L, 2).c_str());
-        script->SetInterval(ArgInt(L, 3));
-        runNow = ArgBool(L, 4);
+        script->SetScriptPath(args.Text(2));
+        script->SetInterval(args.Int(3));
     }
-    if (library) library->SetActiveObject(script);
-    if (EntityManager* manager = GetEntityManager()) {
-        manager->RegisterEntity(name, script);
-    } else {
-        // Nobody to own it: it must not outlive this call as the active object.
-        if (library) library->SetActiveObject(static_cast<RootObject*>(nullptr));
-        delete script;
-        return 0;
-    }
-    if (runNow) script->RunScript(0.0);
+    AIAutoScript* created = script.get();
+    if (!manager->RegisterEntity(name, created)) return 0;
+    script.release();
+    if (library) library->SetActiveObject(created);
+    if (runNow) created->RunScript(0.0);
     return 0;
 }
 
 int AIAutoScript_SetProperty(lua_State* L) {
-    const int count = ArgCount(L);
-    if (!CheckArgsAtLeast(L, "AIAutoScript_SetProperty", 1)) return 0;
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "AIAutoScript_SetProperty", 1)) return 0;
     AIAutoScript* script = ActiveAutoScript("AIAutoScript_SetProperty");
-    if (!script) return 0;
-    const std::string name = ArgString(L, 1);
-    if (name == "ScriptPath" && count == 2) {
-        script->SetScriptPath(ArgString(L, 2).c_str());
-    } else if (name == "Interval" && count == 2) {
-        script->SetInterval(ArgInt(L, 2));
-    } else {
-        std::fprintf(stderr, "AIAutoScript SetProperty: Error, could not resolve %s with %i args\n", name.c_str(),
-                     count);
-    }
-    return 0;
+    return script ? DispatchProperty(L, args, kSetterTable, *script) : 0;
 }
 
 int AIAutoScript_GetProperty(lua_State* L) {
-    if (!CheckArgs(L, "AIAutoScript_GetProperty", 1)) return ReturnNil(L);
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "AIAutoScript_GetProperty", 1)) return ReturnNil(L);
     AIAutoScript* script = ActiveAutoScript("AIAutoScript_GetProperty");
-    if (!script) return ReturnNil(L);
-    const std::string name = ArgString(L, 1);
-    if (name == "ScriptPath") {
-        if (script->GetScriptPath().empty()) return ReturnNil(L);
-        return ReturnString(L, script->GetScriptPath().c_str());
-    }
-    if (name == "Interval") return ReturnInteger(L, script->GetInterval());
-    std::fprintf(stderr, "AIAutoScript GetProperty: Error, could not resolve %s.\n", name.c_str());
-    return 0;
+    return script ? DispatchProperty(L, args, kGetterTable, *script) : ReturnNil(L);
 }
 
 const LuaFunctionRow kRows[] = {
@@ -89,4 +110,6 @@ const LuaFunctionRow kRows[] = {
 
 }  // namespace
 
-void RegisterAutoScriptFunctions(lua_State* L) { RegisterFunctions(L, kRows); }
+void RegisterAutoScriptFunctions(lua_State* L, EntityManager* const* manager) {
+    RegisterFunctionsWithSlot(L, kRows, manager);
+}

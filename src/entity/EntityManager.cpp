@@ -2,11 +2,11 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
-#include <lua.hpp>
 #include <strings.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "actor/Enemy.h"
@@ -25,45 +25,83 @@ namespace {
 
 bool IsProjectile(const RootEntity* e) { return RootProjectile::IsProjectileType(e->type); }
 
-// A Lua global as a number, 0 when unset.
+// The list entry of the player: the manager owns the player, so no list ever
+// destroys it.
+void KeepPlayer(RootEntity*) {}
+
+// A Lua global as a number, 0 when unset (or when reading it fails).
 float LuaGlobalNumber(const char* name) {
     LuaManager* lua = GetLuaManager();
-    if (!lua) return 0.0f;
-    lua_State* L = lua->GetLuaState();
-    lua_getglobal(L, name);
-    const float value = lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f;
-    lua_pop(L, 1);
-    return value;
+    return lua ? lua->GetGlobalNumberOrZero(name) : 0.0f;
 }
 
 }  // namespace
 
 EntityManager::EntityManager() : player_(std::make_unique<PlayerPony>()) {
-    // The list never destroys the player; the manager does, last.
-    RegisterEntity("Player", player_.get(), KeepEntity);
+    AddObjectDestroyedHook(&OnObjectDestroyed, this);
+    player_->owner_ = this;
+    mainList_.Add("Player", player_.get(), KeepPlayer);
+    lastId_ = player_->id;
     ResetSpecialLists();
 }
 
 EntityManager::~EntityManager() {
+    CheckNoWalkRuns("Destruction");
+    nodeWalk_.reset();
+    // Nothing borrowed is left to look after while the owners go.
+    RemoveObjectDestroyedHook(&OnObjectDestroyed, this);
     targetList_.Clear();
     mainList_.Clear();
     specialLists_.Clear();
     particles_.clear();
 }
 
-// --- Registration -------------------------------------------------------------
-
-void EntityManager::RegisterEntity(const char* name, RootEntity* entity, EntityList::Deleter deleter) {
-    if (!name || !entity) return;
-    mainList_.Add(name, entity, deleter);
-    lastId_ = entity->id;
+void EntityManager::OnObjectDestroyed(void* manager, RootObject* object) {
+    // Most dying objects are not entities (bitmaps, variables, executors).
+    if (auto* entity = dynamic_cast<RootEntity*>(object)) static_cast<EntityManager*>(manager)->Forget(entity);
 }
 
-void EntityManager::RegisterProjectile(const char* source, RootEntity* projectile, EntityList::Deleter deleter) {
-    if (!source || !projectile) return;
+void EntityManager::CheckNoWalkRuns(const char* operation) {
+    if (mainList_.WalkCount() == 0) {
+        bool quiet = true;
+        for (auto walk = specialLists_.StartWalk(); EntityList* list = walk.Next();) quiet = quiet && list->WalkCount() == 0;
+        // The node iteration is a handle, not a running walk: it is ended
+        // before a reset.
+        if (quiet) return;
+    }
+    // Destroying entities while a walk runs would pull the running entity
+    // (or the one a walk stands on) out from under it.
+    std::fprintf(stderr, "EntityManager: internal error, %s of entities while a walk over them runs.\n", operation);
+    std::abort();
+}
+
+// --- Registration -------------------------------------------------------------
+
+bool EntityManager::TakeOwnership(EntityList& list, const char* listName, const char* name, RootEntity* entity) {
+    if (!name || !entity) return false;
+    if (entity->owner_) {
+        std::fprintf(stderr,
+                     "EntityManager: Error, %s (id %i) already belongs to a list; not added to %s as %s.\n",
+                     entity->GetName().c_str(), static_cast<int>(entity->id), listName, name);
+        return false;
+    }
+    entity->owner_ = &list;
+    list.Add(name, entity, DeleteEntity);
+    return true;
+}
+
+bool EntityManager::RegisterEntity(const char* name, RootEntity* entity) {
+    if (!TakeOwnership(mainList_, "the main list", name, entity)) return false;
+    lastId_ = entity->id;
+    return true;
+}
+
+bool EntityManager::RegisterProjectile(const char* source, RootEntity* projectile) {
+    if (!source || !projectile) return false;
     const std::string name = "PROJ|" + std::string(source) + "|" + std::to_string(projectile->id);
-    RegisterEntity(name.c_str(), projectile, deleter);
+    if (!RegisterEntity(name.c_str(), projectile)) return false;
     ResetTargetList();
+    return true;
 }
 
 int EntityManager::CountProjectilesOf(const char* source) {
@@ -71,23 +109,20 @@ int EntityManager::CountProjectilesOf(const char* source) {
     // The closing bar keeps "Bee" from counting the shots of "BeeHive".
     const std::string prefix = "PROJ|" + std::string(source) + "|";
     int count = 0;
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
-        const char* name = mainList_.IterateName();
+    for (auto walk = mainList_.StartWalk(); walk.Next();) {
+        const char* name = walk.Name();
         if (name && std::strncmp(name, prefix.c_str(), prefix.size()) == 0) ++count;
     }
     return count;
 }
 
-bool EntityManager::RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity,
-                                          EntityList::Deleter deleter) {
+bool EntityManager::RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity) {
     EntityList* list = FindSpecialList(listName);
     if (!list) {
         std::fprintf(stderr, "EM::RegisterSpecialObject:  Error, no sub-list %s\n", listName ? listName : "(null)");
         return false;
     }
-    if (!name || !entity) return false;
-    list->Add(name, entity, deleter);
-    return true;
+    return TakeOwnership(*list, listName, name, entity);
 }
 
 EntityList* EntityManager::FindSpecialList(const char* name) { return name ? specialLists_.Find(name) : nullptr; }
@@ -99,15 +134,10 @@ void EntityManager::AddParticle(std::unique_ptr<Particle> particle) {
 // --- Lookups --------------------------------------------------------------------
 
 RootEntity* EntityManager::FindById(int32_t id) {
-    RootEntity* found = nullptr;
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
-        if (e->id == id) {
-            found = e;
-            mainList_.EndIterate();
-            break;
-        }
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
+        if (e->id == id) return e;
     }
-    return found;
+    return nullptr;
 }
 
 RootEntity* EntityManager::FindByName(const char* name) {
@@ -122,7 +152,7 @@ std::unique_ptr<EntityList> EntityManager::ListOfType(int32_t type) { return Lis
 
 std::unique_ptr<EntityList> EntityManager::ListOfTypeRange(int32_t low, int32_t high) {
     auto list = std::make_unique<EntityList>(false);
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
         if (e->type >= low && e->type <= high) list->Add("X", e);
     }
     return list;
@@ -130,11 +160,8 @@ std::unique_ptr<EntityList> EntityManager::ListOfTypeRange(int32_t low, int32_t 
 
 bool EntityManager::IsSolidAt(int x, int y) {
     // A nested walk: the solidity query runs inside entity updates.
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
-        if (e->IsSolidAt(x, y)) {
-            mainList_.EndIterate();
-            return true;
-        }
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
+        if (e->IsSolidAt(x, y)) return true;
     }
     // Ladder tops join in while the map's ladder-tops-solid switch is on,
     // once levels have one.
@@ -149,28 +176,33 @@ void EntityManager::Forget(RootEntity* entity) {
 }
 
 void EntityManager::DetachEntity(RootEntity* entity) {
-    if (!entity) return;
+    if (!entity || entity == player_.get() || entity->owner_ != &mainList_) return;
     Forget(entity);
-    while (mainList_.RemoveValueKeep(entity)) {
-    }
+    mainList_.RemoveValueKeep(entity);
+    entity->owner_ = nullptr;
     ResetTargetList();
 }
 
 void EntityManager::WipeLevelEntities() {
+    CheckNoWalkRuns("A wipe");
     ResetTargetList();
-    // Entries registered to be kept (the player) stay, in order.
-    mainList_.RemoveUnless([](RootEntity*, EntityList::Deleter deleter) { return deleter == KeepEntity; });
+    // The player stays, where it was.
+    mainList_.RemoveUnless([this](RootEntity* e, EntityList::Deleter) { return e == player_.get(); });
 }
 
+void EntityManager::EndNodeIteration() { nodeWalk_.reset(); }
+
 void EntityManager::ResetSpecialLists() {
+    // The node iteration stands in "Path Nodes", which goes now.
+    EndNodeIteration();
+    CheckNoWalkRuns("A reset");
     specialLists_.Clear();
     particles_.clear();
     for (const char* name : kSpecialListNames) specialLists_.Add(name, new EntityList(true));
-    nodeIndex_ = -1;
 }
 
 void EntityManager::MapLoaded() {
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) e->OnMapLoad();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) e->OnMapLoad();
 }
 
 // --- Projectile target list ----------------------------------------------------
@@ -187,7 +219,7 @@ void EntityManager::BuildTargetList(uint8_t flag) {
         return;
     }
     targetList_.Clear();
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
         if (!IsProjectile(e) || e->GetDestruct()) continue;
         auto* projectile = dynamic_cast<RootProjectile*>(e);
         if (!projectile || (projectile->GetTargetFlags() & flag) == 0 || projectile->IsSiphoned()) continue;
@@ -230,7 +262,7 @@ void EntityManager::UpdateSequenceOnly() {
 }
 
 void EntityManager::CleanHostiles() {
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
         if (IsProjectile(e)) {
             auto* projectile = dynamic_cast<RootProjectile*>(e);
             if (projectile && (projectile->GetTargetFlags() & ProjectileTarget::kPlayer))
@@ -253,36 +285,31 @@ void EntityManager::Update() {
     // Our own iterator: an entity removed here, entities appended by
     // scripts (reached in this same walk) and nested walks from scripts
     // leave it standing where it should.
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
         if (e->IsEnabled()) e->Update();
         if (!e->GetDestruct()) continue;
         if (IsProjectile(e)) ResetTargetList();
         e->OnDestroy();
-        Forget(e);
-        // Normally the walk still stands on it; if its update detached it
-        // already, the walk stepped back and it is looked up instead.
-        if (mainList_.IterateValue() == e) mainList_.RemoveAtIterate();
-        else mainList_.RemoveValue(e);
+        // Normally the walk still stands on it. If its update detached it,
+        // the walk stepped back and the entity is no longer the list's to
+        // destroy: whoever detached it owns it now.
+        if (walk.Current() == e) walk.RemoveCurrent();
     }
 
     if (EntityList* water = FindSpecialList("Water List")) {
-        for (RootEntity* e = water->BeginIterate(); e; e = water->NextIterate()) {
+        for (auto walk = water->StartWalk(); RootEntity* e = walk.Next();) {
             if (e->IsEnabled()) e->Update();
         }
     }
 
     UpdateParticles();
 
-    for (EntityList* list = specialLists_.BeginIterate(); list; list = specialLists_.NextIterate()) {
-        const char* name = specialLists_.IterateName();
+    for (auto lists = specialLists_.StartWalk(); EntityList* list = lists.Next();) {
+        const char* name = lists.Name();
         if (name && std::strcmp(name, "Particle List") == 0) continue;
-        for (RootEntity* e = list->BeginIterate(); e; e = list->NextIterate()) {
+        for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
             e->UpdateSpecial();
-            if (e->GetDestruct()) {
-                Forget(e);
-                if (list->IterateValue() == e) list->RemoveAtIterate();
-                else list->RemoveValue(e);
-            }
+            if (e->GetDestruct() && walk.Current() == e) walk.RemoveCurrent();
         }
     }
 }
@@ -305,13 +332,13 @@ void EntityManager::UpdateParticles() {
 }
 
 void EntityManager::PostUpdate() {
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) e->PostUpdate();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) e->PostUpdate();
     if (!wipeProjectiles_) return;
     wipeProjectiles_ = false;
     ResetTargetList();
     // Marked now, removed by the next update walk. The player's own shots
     // and shots that belong to another entity stay.
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) {
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
         auto* projectile = IsProjectile(e) ? dynamic_cast<RootProjectile*>(e) : nullptr;
         if (!projectile || projectile->IsBuster() || projectile->GetOwnerId() != 0) continue;
         projectile->SetDestruct(true);
@@ -322,7 +349,7 @@ void EntityManager::Render() {
     if (!DrawingWithGL()) {
         // Without drawing there is nothing to render, but entities still get
         // their render call: some keep frame-counted state there.
-        for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) e->Render();
+        for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) e->Render();
         return;
     }
     glPushMatrix();
@@ -353,14 +380,14 @@ void EntityManager::Render() {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
 
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) e->Render();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) e->Render();
 
     OptionsManager* options = Global().optionsManager;
     if (options && options->GetBool("ShowHitboxes")) {
         for (const char* name : {"Ladder List", "Damage Zone List", "Slide List", "Slip List"}) {
             EntityList* list = FindSpecialList(name);
             if (!list) continue;
-            for (RootEntity* e = list->BeginIterate(); e; e = list->NextIterate()) e->Render();
+            for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) e->Render();
         }
     }
     glPopAttrib();
@@ -368,7 +395,7 @@ void EntityManager::Render() {
 }
 
 void EntityManager::RenderLightMask() {
-    for (RootEntity* e = mainList_.BeginIterate(); e; e = mainList_.NextIterate()) e->RenderLightMask();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) e->RenderLightMask();
 }
 
 void EntityManager::ParticleExplosion(float x, float y, float angle) {
@@ -416,14 +443,11 @@ bool EntityManager::IsInWater(RootEntity* entity) {
     entity->GetHitbox(box);
     box[HitboxRecord::kTop] -= 20.0f;
     box[HitboxRecord::kBottom] -= 20.0f;
-    for (RootEntity* w = water->BeginIterate(); w; w = water->NextIterate()) {
+    for (auto walk = water->StartWalk(); RootEntity* w = walk.Next();) {
         if (!w->HasHitbox()) continue;
         HitboxRecord area;
         w->GetHitbox(area);
-        if (HitboxesOverlap(box, area)) {
-            water->EndIterate();
-            return true;
-        }
+        if (HitboxesOverlap(box, area)) return true;
     }
     return false;
 }
@@ -437,28 +461,27 @@ bool EntityManager::PushNode() {
         std::fprintf(stderr, "EM_PushNode: Error, no 'Path Nodes' list was found\n");
         return false;
     }
-    RootEntity* first = nodes->FirstValue();
-    if (!first || !library) return false;
-    library->PushActiveEntity(first);
-    nodeIndex_ = 0;
+    if (!nodes->FirstValue() || !library) return false;
+    nodeWalk_ = std::make_unique<EntityList::Walk>(*nodes);
+    library->PushActiveEntity(nodeWalk_->Next());
     return true;
 }
 
 bool EntityManager::NextNode() {
-    EntityList* nodes = FindSpecialList("Path Nodes");
-    DataLibrary* library = Global().dataLibrary;
-    if (!nodes) {
+    if (!FindSpecialList("Path Nodes")) {
         std::fprintf(stderr, "EM_NextNode: Error, no 'Path Nodes' list was found\n");
         return false;
     }
+    DataLibrary* library = Global().dataLibrary;
     // Without an iteration there is nothing to advance and nothing to pop.
-    if (nodeIndex_ < 0 || !library) return false;
-    RootEntity* next = nodes->ValueAt(++nodeIndex_);
-    if (next) {
+    if (!nodeWalk_ || !library) return false;
+    // A node destroyed under the iteration stepped it back: the next step
+    // lands on the node that followed it.
+    if (RootEntity* next = nodeWalk_->Next()) {
         library->SetActiveObject(next);
         return true;
     }
-    nodeIndex_ = -1;
+    EndNodeIteration();
     library->PopActiveEntity();
     return false;
 }
@@ -468,12 +491,7 @@ void EntityManager::DoneNodes() {
         std::fprintf(stderr, "EM_DoneNodes: Error, no 'Path Nodes' list was found\n");
         return;
     }
-    if (nodeIndex_ < 0) return;
-    nodeIndex_ = -1;
+    if (!nodeWalk_) return;
+    EndNodeIteration();
     if (DataLibrary* library = Global().dataLibrary) library->PopActiveEntity();
-}
-
-RootEntity* FindEntityByName(const char* name) {
-    EntityManager* manager = GetEntityManager();
-    return manager ? manager->FindByName(name) : nullptr;
 }

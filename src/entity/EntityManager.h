@@ -5,12 +5,20 @@
 // of projectiles that can hit a kind of target, lookups and queries for
 // scripts (EM_ family), particle explosions and named script callbacks.
 //
-// Walks: every pass over a list uses its own iterator (LinkedList's nestable
-// iteration), so an entity removed right after its own update, entities
-// appended during a walk (reached in the same walk) and nested read-only
-// walks started from scripts or from the solidity query never disturb the
-// walk that is running. Entities are destroyed only by the update walk or by
-// whole-list wipes, which run between walks.
+// Ownership: every entity has exactly one owning list, the main list or the
+// one special list it was registered in (the player, which the manager holds
+// itself, heads the main list without being owned by it). Registering an
+// entity that already has an owner is refused, so nothing is destroyed
+// twice. The target list and the path-node iteration only borrow entities;
+// the destroyed-object hook drops an entity from them when it dies.
+//
+// Walks: every pass over a list is a scoped walk of its own (LinkedList's
+// Walk), so an entity removed right after its own update, entities appended
+// during a walk (reached in the same walk) and nested read-only walks
+// started from scripts or from the solidity query never disturb the walk
+// that is running, and a walk left early ends by itself. Entities are
+// destroyed only by the update walk or by whole-list wipes, which run
+// between walks (they check that none is running).
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +46,7 @@ public:
         "Push List",   "Slide List",      "Path Nodes",    "Water List",       "Location List"};
 
     // Builds the player (a minimal one until the player character arrives)
-    // and registers it first, under "Player", with a deleter that keeps it.
+    // and lists it first, under "Player".
     EntityManager();
     ~EntityManager();
     EntityManager(const EntityManager&) = delete;
@@ -48,14 +56,16 @@ public:
     int32_t GetLastId() const { return lastId_; }
     EntityList& GetMainList() { return mainList_; }
 
-    // --- Registration.
-    void RegisterEntity(const char* name, RootEntity* entity, EntityList::Deleter deleter = DeleteEntity);
+    // --- Registration. Each takes ownership of the entity and returns true,
+    // or returns false and leaves the entity where it was: when the name or
+    // the entity is missing, the list does not exist, or the entity already
+    // has an owner (reported: it stays with that owner).
+    bool RegisterEntity(const char* name, RootEntity* entity);
     // Under "PROJ|<source>|<id>"; resets the projectile target list.
-    void RegisterProjectile(const char* source, RootEntity* projectile, EntityList::Deleter deleter = DeleteEntity);
+    bool RegisterProjectile(const char* source, RootEntity* projectile);
     // Main-list entries whose name starts with "PROJ|<source>|".
     int CountProjectilesOf(const char* source);
-    bool RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity,
-                               EntityList::Deleter deleter = DeleteEntity);
+    bool RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity);
     EntityList* FindSpecialList(const char* name);
     // Particles are not entities; they live in their own list under the
     // "Particle List" name.
@@ -74,7 +84,8 @@ public:
     bool IsSolidAt(int x, int y);
 
     // --- Whole-list operations (between walks).
-    // Removes without destroying; resets the projectile target list.
+    // Removes from the main list without destroying: the caller owns the
+    // entity again. Resets the projectile target list.
     void DetachEntity(RootEntity* entity);
     // Keeps only the entries registered with KeepEntity (the player).
     void WipeLevelEntities();
@@ -130,13 +141,24 @@ public:
     bool NextNode();
     void DoneNodes();
 
+    // How many walks run over the main list right now (tests).
+    int MainListWalkCount() const { return mainList_.WalkCount(); }
+
 private:
+    // Adds to `list` as its owner, or refuses (see RegisterEntity).
+    bool TakeOwnership(EntityList& list, const char* listName, const char* name, RootEntity* entity);
+    // Wipes and resets destroy entities, which only happens between walks.
+    void CheckNoWalkRuns(const char* operation);
     void CleanHostiles();
     void UpdateParticles();
     void RefreshWind();
-    // Scrubs a dying entity from the target list and the node iteration.
+    void EndNodeIteration();
+    // Drops a dying entity from what only borrows it: the target list. (The
+    // node iteration is a walk, which steps back by itself.)
     void Forget(RootEntity* entity);
-    static void OnObjectDestroyed(RootObject* object);
+    // The destroyed-object hook: every RootObject that dies while the
+    // manager exists comes through here.
+    static void OnObjectDestroyed(void* manager, RootObject* object);
 
     std::unique_ptr<RootEntity> player_;
     int32_t lastId_ = 0;
@@ -150,15 +172,12 @@ private:
     bool wipeProjectiles_ = false;
     float windAngle_ = 0.0f;
     float windStrength_ = 0.0f;
-    // The node iteration: the list position of the node made active, -1 when
-    // no iteration runs.
-    int nodeIndex_ = -1;
+    // The path-node iteration of EM_PushNode / EM_NextNode / EM_DoneNodes,
+    // kept between the scripts' calls; null when none runs.
+    std::unique_ptr<EntityList::Walk> nodeWalk_;
 };
 
-// RootEntity lookup by name as scripts use it (EM_ names, "This").
-RootEntity* FindEntityByName(const char* name);
-
-// EM_ family.
-void RegisterEntityManagerFunctions(lua_State* L);
-// Particle_SpawnSnow.
-void RegisterParticleFunctions(lua_State* L);
+// EM_ family and Particle_SpawnSnow, acting on the manager that `manager`
+// points at when they are called.
+void RegisterEntityManagerFunctions(lua_State* L, EntityManager* const* manager);
+void RegisterParticleFunctions(lua_State* L, EntityManager* const* manager);

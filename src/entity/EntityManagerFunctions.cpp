@@ -2,11 +2,8 @@
 // manager) and Particle_SpawnSnow. Names are looked up as the manager does:
 // the first main-list entity of that name, or the active entity for "This".
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
 #include "script/DataLibrary.h"
@@ -14,49 +11,48 @@
 
 namespace {
 
-EntityManager* Manager() { return GetEntityManager(); }
+EntityManager* Manager(lua_State* L) { return OwnerInSlot<EntityManager>(L); }
 
-RootEntity* NamedEntity(lua_State* L, int index) {
-    EntityManager* manager = Manager();
-    const char* name = ArgCString(L, index);
+RootEntity* NamedEntity(lua_State* L, const ScriptArgs& args, int index) {
+    EntityManager* manager = Manager(L);
+    const char* name = args.TextOrNull(index);
     return manager && name ? manager->FindByName(name) : nullptr;
 }
 
-HitboxRecord RectangleArgs(lua_State* L, int first) {
+HitboxRecord RectangleArgs(const ScriptArgs& args, int first) {
     HitboxRecord box;
-    box[HitboxRecord::kLeft] = ArgFloat(L, first);
-    box[HitboxRecord::kTop] = ArgFloat(L, first + 1);
-    box[HitboxRecord::kRight] = ArgFloat(L, first + 2);
-    box[HitboxRecord::kBottom] = ArgFloat(L, first + 3);
+    box[HitboxRecord::kLeft] = args.Float(first);
+    box[HitboxRecord::kTop] = args.Float(first + 1);
+    box[HitboxRecord::kRight] = args.Float(first + 2);
+    box[HitboxRecord::kBottom] = args.Float(first + 3);
     return box;
 }
 
 int EM_Exists(lua_State* L) {
-    EntityManager* manager = Manager();
-    const int count = ArgCount(L);
-    if (count == 1) return ReturnBool(L, NamedEntity(L, 1) != nullptr);
-    if (count == 2) return ReturnBool(L, manager && manager->FindById(ArgInt(L, 2)) != nullptr);
-    ReportBadArgs("EM_Exists");
-    return ReturnNil(L);
+    ScriptArgs args(L);
+    if (!CheckArgsOneOf(args, "EM_Exists", {1, 2})) return ReturnNil(L);
+    if (args.Count() == 1) return ReturnBool(L, NamedEntity(L, args, 1) != nullptr);
+    EntityManager* manager = Manager(L);
+    return ReturnBool(L, manager && manager->FindById(args.Int(2)) != nullptr);
 }
 
 int EM_PushEntity(lua_State* L) {
-    const int count = ArgCount(L);
-    if (!CheckArgsAtLeast(L, "EM_PushEntity", 1)) return 0;
-    EntityManager* manager = Manager();
-    DataLibrary* library = Global().dataLibrary;
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "EM_PushEntity", 1)) return 0;
+    const int count = args.Count();
+    EntityManager* manager = Manager(L);
+    DataLibrary* library = ScriptLibrary();
     if (!library) return 0;
     RootEntity* found = nullptr;
-    const std::string mode = ArgString(L, 1);
+    const char* mode = args.Text(1);
     if (manager) {
-        if (mode == "By ID" && count >= 2) {
-            found = manager->FindById(ArgInt(L, 2));
-        } else if (mode == "SpecialList" && count >= 3) {
-            EntityList* list = manager->FindSpecialList(ArgString(L, 2).c_str());
-            const std::string name = ArgString(L, 3);
-            found = list ? list->Find(name.c_str()) : nullptr;
+        if (std::strcmp(mode, "By ID") == 0 && count >= 2) {
+            found = manager->FindById(args.Int(2));
+        } else if (std::strcmp(mode, "SpecialList") == 0 && count >= 3) {
+            EntityList* list = manager->FindSpecialList(args.Text(2));
+            found = list ? list->Find(args.Text(3)) : nullptr;
         } else {
-            found = manager->FindByName(mode.c_str());
+            found = manager->FindByName(mode);
         }
     }
     // A name that matches nothing still pushes, and leaves nothing active.
@@ -64,126 +60,132 @@ int EM_PushEntity(lua_State* L) {
     return 0;
 }
 
-int EM_WipeAllProjectiles(lua_State*) {
-    if (EntityManager* manager = Manager()) manager->RequestWipeProjectiles();
+int EM_WipeAllProjectiles(lua_State* L) {
+    if (EntityManager* manager = Manager(L)) manager->RequestWipeProjectiles();
     return 0;
 }
 
-int EM_CleanHostileEntities(lua_State*) {
-    if (EntityManager* manager = Manager()) manager->RequestCleanHostiles();
+int EM_CleanHostileEntities(lua_State* L) {
+    if (EntityManager* manager = Manager(L)) manager->RequestCleanHostiles();
     return 0;
 }
 
 int EM_GetLastID(lua_State* L) {
-    EntityManager* manager = Manager();
+    EntityManager* manager = Manager(L);
     return ReturnInteger(L, manager ? manager->GetLastId() : 0);
 }
 
-int EM_TerminateAutoScripts(lua_State*) {
-    EntityManager* manager = Manager();
+int EM_TerminateAutoScripts(lua_State* L) {
+    EntityManager* manager = Manager(L);
     if (!manager) return 0;
-    EntityList& list = manager->GetMainList();
-    for (RootEntity* e = list.BeginIterate(); e; e = list.NextIterate()) {
+    for (auto walk = manager->GetMainList().StartWalk(); RootEntity* e = walk.Next();) {
         if (e->type == ObjectType::kAutoScript && dynamic_cast<AIAutoScript*>(e)) e->SetDestruct(true);
     }
     return 0;
 }
 
 int EM_PushNode(lua_State* L) {
-    EntityManager* manager = Manager();
+    EntityManager* manager = Manager(L);
     return ReturnBool(L, manager && manager->PushNode());
 }
 
 int EM_NextNode(lua_State* L) {
-    EntityManager* manager = Manager();
+    EntityManager* manager = Manager(L);
     return ReturnBool(L, manager && manager->NextNode());
 }
 
-int EM_DoneNodes(lua_State*) {
-    if (EntityManager* manager = Manager()) manager->DoneNodes();
+int EM_DoneNodes(lua_State* L) {
+    if (EntityManager* manager = Manager(L)) manager->DoneNodes();
     return 0;
 }
 
 int EM_ParticleExplosion(lua_State* L) {
-    if (!CheckArgs(L, "EM_ParticleExplosion", 3)) return 0;
-    if (EntityManager* manager = Manager()) manager->ParticleExplosion(ArgFloat(L, 1), ArgFloat(L, 2), ArgFloat(L, 3));
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "EM_ParticleExplosion", 3)) return 0;
+    if (EntityManager* manager = Manager(L)) manager->ParticleExplosion(args.Float(1), args.Float(2), args.Float(3));
     return 0;
 }
 
 int EM_GetTotalParticleCount(lua_State* L) {
-    EntityManager* manager = Manager();
+    EntityManager* manager = Manager(L);
     return ReturnNumber(L, manager ? manager->GetParticleCount() : 0);
 }
 
+// The two measures between named entities print the family form and a note
+// about the value they hand back instead.
+bool CheckPairOfNames(const ScriptArgs& args, const char* function, const char* dummy) {
+    if (CheckArgs(args, function, 2, kFamilyBadArgs)) return true;
+    Report(Mute::Never, " - Pushing dummy value of %s\n", dummy);
+    return false;
+}
+
 int EM_GetDistanceBetweenEntities(lua_State* L) {
-    if (ArgCount(L) != 2) {
-        std::fprintf(stderr, "EM_GetDistanceBetweenEntities:  Failed, invalid argument list\n");
-        std::fprintf(stderr, " - Pushing dummy value of 10000.0f\n");
-        return ReturnNumber(L, 10000.0);
-    }
-    EntityManager* manager = Manager();
+    ScriptArgs args(L);
+    if (!CheckPairOfNames(args, "EM_GetDistanceBetweenEntities", "10000.0f")) return ReturnNumber(L, 10000.0);
+    EntityManager* manager = Manager(L);
     if (!manager) return ReturnNumber(L, 10000.0);
-    return ReturnNumber(L, manager->DistanceBetween(NamedEntity(L, 1), NamedEntity(L, 2)));
+    return ReturnNumber(L, manager->DistanceBetween(NamedEntity(L, args, 1), NamedEntity(L, args, 2)));
 }
 
 int EM_GetAngleBetweenEntities(lua_State* L) {
-    if (ArgCount(L) != 2) {
-        std::fprintf(stderr, "EM_GetAngleBetweenEntities:  Failed, invalid argument list\n");
-        std::fprintf(stderr, " - Pushing dummy value of 0.0f\n");
-        return ReturnNumber(L, 0.0);
-    }
-    EntityManager* manager = Manager();
+    ScriptArgs args(L);
+    if (!CheckPairOfNames(args, "EM_GetAngleBetweenEntities", "0.0f")) return ReturnNumber(L, 0.0);
+    EntityManager* manager = Manager(L);
     if (!manager) return ReturnNumber(L, 361.0);
-    return ReturnNumber(L, manager->AngleBetween(NamedEntity(L, 1), NamedEntity(L, 2)));
+    return ReturnNumber(L, manager->AngleBetween(NamedEntity(L, args, 1), NamedEntity(L, args, 2)));
 }
 
 int EM_AreEntitiesColliding(lua_State* L) {
-    switch (ArgCount(L)) {
-        case 2: return ReturnBool(L, EntityManager::EntitiesColliding(NamedEntity(L, 1), NamedEntity(L, 2)));
+    ScriptArgs args(L);
+    if (!CheckArgsOneOf(args, "EM_AreEntitiesColliding", {2, 5, 8})) return ReturnNil(L);
+    switch (args.Count()) {
+        case 2:
+            return ReturnBool(L, EntityManager::EntitiesColliding(NamedEntity(L, args, 1), NamedEntity(L, args, 2)));
         case 5: {
-            RootEntity* entity = NamedEntity(L, 5);
+            RootEntity* entity = NamedEntity(L, args, 5);
             if (!entity || !entity->HasHitbox()) {
-                std::fprintf(stderr, "Failed %p\n", static_cast<void*>(entity));
+                Report(Mute::Never, "Failed %p\n", static_cast<void*>(entity));
                 return ReturnBool(L, false);
             }
             HitboxRecord box;
             entity->GetHitbox(box);
-            return ReturnBool(L, HitboxesOverlap(RectangleArgs(L, 1), box));
+            return ReturnBool(L, HitboxesOverlap(RectangleArgs(args, 1), box));
         }
-        case 8: return ReturnBool(L, HitboxesOverlap(RectangleArgs(L, 1), RectangleArgs(L, 5)));
-        default: ReportBadArgs("EM_AreEntitiesColliding"); return ReturnNil(L);
+        default: return ReturnBool(L, HitboxesOverlap(RectangleArgs(args, 1), RectangleArgs(args, 5)));
     }
 }
 
 int EM_AmIInWater(lua_State* L) {
-    EntityManager* manager = Manager();
+    EntityManager* manager = Manager(L);
     RootEntity* entity = dynamic_cast<RootEntity*>(ActiveObject());
     return ReturnBool(L, manager && entity && manager->IsInWater(entity));
 }
 
 int EM_SetCallback(lua_State* L) {
-    if (!CheckArgsAtLeast(L, "EM_SetCallback", 3)) return 0;
-    if (EntityManager* manager = Manager())
-        manager->SetCallback(ArgString(L, 1).c_str(), ArgString(L, 2).c_str(), ArgFloat(L, 3));
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "EM_SetCallback", 3)) return 0;
+    if (EntityManager* manager = Manager(L)) manager->SetCallback(args.Text(1), args.Text(2), args.Float(3));
     return 0;
 }
 
 int EM_RemoveCallback(lua_State* L) {
-    if (!CheckArgs(L, "EM_RemoveCallback", 1)) return 0;
-    if (EntityManager* manager = Manager()) manager->RemoveCallback(ArgString(L, 1).c_str());
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "EM_RemoveCallback", 1)) return 0;
+    if (EntityManager* manager = Manager(L)) manager->RemoveCallback(args.Text(1));
     return 0;
 }
 
-int EM_WipeCallbacks(lua_State*) {
-    if (EntityManager* manager = Manager()) manager->WipeCallbacks();
+int EM_WipeCallbacks(lua_State* L) {
+    if (EntityManager* manager = Manager(L)) manager->WipeCallbacks();
     return 0;
 }
 
 int Particle_SpawnSnow(lua_State* L) {
-    if (!CheckArgs(L, "Particle_SpawnSnow", 3)) return 0;
-    EntityManager* manager = Manager();
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "Particle_SpawnSnow", 3)) return 0;
+    EntityManager* manager = Manager(L);
     if (!manager) return 0;
-    manager->AddParticle(Particle::MakeSnow(ArgFloat(L, 1), ArgFloat(L, 2), ArgFloat(L, 3), manager->GetWindAngle(),
+    manager->AddParticle(Particle::MakeSnow(args.Float(1), args.Float(2), args.Float(3), manager->GetWindAngle(),
                                             manager->GetWindStrength()));
     return 0;
 }
@@ -215,6 +217,10 @@ const LuaFunctionRow kParticleRows[] = {
 
 }  // namespace
 
-void RegisterEntityManagerFunctions(lua_State* L) { RegisterFunctions(L, kRows); }
+void RegisterEntityManagerFunctions(lua_State* L, EntityManager* const* manager) {
+    RegisterFunctionsWithSlot(L, kRows, manager);
+}
 
-void RegisterParticleFunctions(lua_State* L) { RegisterFunctions(L, kParticleRows); }
+void RegisterParticleFunctions(lua_State* L, EntityManager* const* manager) {
+    RegisterFunctionsWithSlot(L, kParticleRows, manager);
+}

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 
 // What a particle needs to know about the world while it moves.
 struct ParticleWorld {

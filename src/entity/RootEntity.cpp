@@ -131,19 +131,15 @@ void RootEntity::RenderLightMask() {}
 
 void DeleteEntity(RootEntity* entity) { delete entity; }
 
-void KeepEntity(RootEntity*) {}
 
-RootEntity* ActiveEntity(const char* function) {
-    RootObject* active = ActiveObject();
-    RootEntity* entity = dynamic_cast<RootEntity*>(active);
-    // The type numbers of animations and enemy parts never belong to an
-    // entity; refusing them as well keeps a mislabelled object out.
-    if (entity) {
-        const int32_t t = entity->type;
-        if (t == ObjectType::kAnimation || (t >= ObjectType::kAIMovementHandler && t <= ObjectType::kEnemyHitbox)) {
-            entity = nullptr;
-        }
-    }
-    if (!entity) ReportWrongType(function);
-    return entity;
+namespace {
+
+// The type numbers of animations and enemy parts never belong to an entity;
+// refusing them as well keeps a mislabelled object out.
+bool EntityType(int32_t t) {
+    return t != ObjectType::kAnimation && !(t >= ObjectType::kAIMovementHandler && t <= ObjectType::kEnemyHitbox);
 }
+
+}  // namespace
+
+RootEntity* ActiveEntity(const char* function) { return ActiveAs<RootEntity>(function, EntityType); }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 #include "script/DataList.h"
 
 // The shared hitbox record, twelve floats: the collision code moves it, area
@@ -66,6 +66,9 @@ public:
     virtual void SetDestruct(bool destruct) { destruct_ = destruct; }
     // Made on first use (see RootEntity.cpp); lives as long as the entity.
     EntityDataList& GetData();
+    // The one list (or manager) that owns the entity and will destroy it;
+    // null while nobody does. Set and cleared by the entity manager.
+    const void* GetOwner() const { return owner_; }
     int32_t GetType() const { return type; }
     int32_t GetId() const { return id; }
     void SetDebugColour(float r, float g, float b, float a);
@@ -112,6 +115,8 @@ protected:
     std::string name_ = "Unnamed Entity";
 
 private:
+    friend class EntityManager;
+    const void* owner_ = nullptr;
     bool enabled_ = true;
     float debugColour_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<EntityDataList> data_;
@@ -123,13 +128,13 @@ private:
 
 // The usual deleter for entities in the entity manager's lists.
 void DeleteEntity(RootEntity* entity);
-// For entities owned elsewhere (the player): the lists never destroy them.
-void KeepEntity(RootEntity* entity);
 
 // The active object as an entity: null (after the wrong-type message with
 // `function`) when there is none or it is not a RootEntity.
 RootEntity* ActiveEntity(const char* function);
 
 struct lua_State;
-// RE_ family and GetLineIntercept.
-void RegisterRootEntityFunctions(lua_State* L);
+class EntityManager;
+// RE_ family and GetLineIntercept; names are looked up in the entity manager
+// that `manager` points at when they are called.
+void RegisterRootEntityFunctions(lua_State* L, EntityManager* const* manager);

@@ -2,7 +2,7 @@
 // Executors for sound: transitions and GUI buttons play a sound or end the
 // music when they run.
 
-#include "gui/RootExecutor.h"
+#include "core/RootExecutor.h"
 
 #include <string>
 

@@ -6,81 +6,73 @@
 // The manager is created after the scripts that run first ("Bootstrap.lua",
 // "Data/Scripts/SetupFuncs.lua"); calls made before it exists do nothing.
 
-#include "core/GlobalState.h"
 #include "platform/AudioManager.h"
 #include "script/LuaBinding.h"
 
-#include <cstdio>
-
 namespace {
+
+AudioManager* Audio(lua_State* L) { return OwnerInSlot<AudioManager>(L); }
 
 // AudioManager_Register(name, category, mode, path)
 int AudioManager_Register(lua_State* L) {
-    if (!CheckArgs(L, "AudioManager_Register", 4)) return ReturnNothing(L);
-    const char* name = ArgCString(L, 1);
-    if (!name) {
-        ReportBadArgs("AudioManager_Register");
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "AudioManager_Register", 4)) return ReturnNothing(L);
+    if (!args.IsText(1)) {
+        Report(kBadArgs, "AudioManager_Register");
         return ReturnNothing(L);
     }
-    if (AudioManager* audio = GetAudioManager())
-        audio->Register(name, ArgCString(L, 2), ArgCString(L, 3), ArgCString(L, 4));
+    if (AudioManager* audio = Audio(L))
+        audio->Register(args.Text(1), args.TextOrNull(2), args.TextOrNull(3), args.TextOrNull(4));
     return ReturnNothing(L);
 }
 
-int AudioManager_PlayMusic(lua_State* L) {
-    if (!CheckArgs(L, "AudioManager_PlayMusic", 1)) return ReturnNothing(L);
-    if (AudioManager* audio = GetAudioManager()) audio->PlayMusic(ArgCString(L, 1));
+// The play and stop functions that take one name.
+using NameAction = void (AudioManager::*)(const char* name);
+int WithName(lua_State* L, const char* function, NameAction action) {
+    ScriptArgs args(L);
+    if (!CheckArgs(args, function, 1)) return ReturnNothing(L);
+    if (AudioManager* audio = Audio(L)) (audio->*action)(args.TextOrNull(1));
     return ReturnNothing(L);
 }
 
-int AudioManager_PlaySound(lua_State* L) {
-    if (!CheckArgs(L, "AudioManager_PlaySound", 1)) return ReturnNothing(L);
-    if (AudioManager* audio = GetAudioManager()) audio->PlaySound(ArgCString(L, 1));
-    return ReturnNothing(L);
-}
-
+int AudioManager_PlayMusic(lua_State* L) { return WithName(L, "AudioManager_PlayMusic", &AudioManager::PlayMusic); }
+int AudioManager_PlaySound(lua_State* L) { return WithName(L, "AudioManager_PlaySound", &AudioManager::PlaySound); }
 int AudioManager_PlaySpeech(lua_State* L) {
-    if (!CheckArgs(L, "AudioManager_PlaySpeech", 1)) return ReturnNothing(L);
-    if (AudioManager* audio = GetAudioManager()) audio->PlaySpeech(ArgCString(L, 1));
-    return ReturnNothing(L);
+    return WithName(L, "AudioManager_PlaySpeech", &AudioManager::PlaySpeech);
 }
+int AudioManager_StopSound(lua_State* L) { return WithName(L, "AudioManager_StopSound", &AudioManager::StopSound); }
 
 // Any arguments are ignored.
 int AudioManager_StopMusic(lua_State* L) {
-    if (AudioManager* audio = GetAudioManager()) audio->StopMusic();
+    if (AudioManager* audio = Audio(L)) audio->StopMusic();
     return ReturnNothing(L);
 }
 
-int AudioManager_StopSound(lua_State* L) {
-    if (!CheckArgs(L, "AudioManager_StopSound", 1)) return ReturnNothing(L);
-    if (AudioManager* audio = GetAudioManager()) audio->StopSound(ArgCString(L, 1));
-    return ReturnNothing(L);
-}
-
-AudioPackage* LastRegistered(const char* function) {
-    AudioManager* audio = GetAudioManager();
+AudioPackage* LastRegistered(lua_State* L, const char* function) {
+    AudioManager* audio = Audio(L);
     AudioPackage* package = audio ? audio->LastRegistered() : nullptr;
-    if (!package) ReportWrongType(function);
+    if (!package) Report(kWrongType, function);
     return package;
 }
 
 // AudioPackage_ActivateLoop(start seconds, end seconds). Packages that are
 // not loaded streams, or already loop, are passed over quietly.
 int AudioPackage_ActivateLoop(lua_State* L) {
-    if (!CheckArgs(L, "AudioPackage_ActivateLoop", 2)) return ReturnNothing(L);
-    AudioPackage* package = LastRegistered("AudioPackage_ActivateLoop");
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "AudioPackage_ActivateLoop", 2)) return ReturnNothing(L);
+    AudioPackage* package = LastRegistered(L, "AudioPackage_ActivateLoop");
     if (!package || !package->IsLoaded() || !package->isStream || package->HasLoop()) return ReturnNothing(L);
-    const double start = ArgDouble(L, 1);
-    const double end = ArgDouble(L, 2);
-    if (!package->ActivateLoop(start, end)) {
-        std::fprintf(stderr, "AudioPackage_ActivateLoop:  Failed, cannot loop from %f to %f.\n", start, end);
-    }
+    const double start = args.Double(1);
+    const double end = args.Double(2);
+    if (!package->ActivateLoop(start, end))
+        Report(Mute::Never, "AudioPackage_ActivateLoop:  Failed, cannot loop from %f to %f.\n", start, end);
     return ReturnNothing(L);
 }
 
 int AudioPackage_SetLocalVolume(lua_State* L) {
-    if (!CheckArgs(L, "AudioPackage_SetLocalVolume", 1)) return ReturnNothing(L);
-    if (AudioPackage* package = LastRegistered("AudioPackage_SetLocalVolume")) package->SetLocalVolume(ArgFloat(L, 1));
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "AudioPackage_SetLocalVolume", 1)) return ReturnNothing(L);
+    if (AudioPackage* package = LastRegistered(L, "AudioPackage_SetLocalVolume")) package->SetLocalVolume(args.Float(1));
     return ReturnNothing(L);
 }
 
@@ -97,4 +89,6 @@ constexpr LuaFunctionRow kAudioFunctions[] = {
 
 }  // namespace
 
-void RegisterAudioFunctions(lua_State* L) { RegisterFunctions(L, kAudioFunctions); }
+void RegisterAudioFunctions(lua_State* L, AudioManager* const* audio) {
+    RegisterFunctionsWithSlot(L, kAudioFunctions, audio);
+}

@@ -87,8 +87,8 @@ AudioManager::AudioManager(std::unique_ptr<AudioBackend> backend, Blocks blocks)
 AudioManager::~AudioManager() {
     // Everything falls silent before the packages go; the blocks would keep
     // the stop calls from reaching a track, so each list is stopped directly.
-    for (AudioPackage* p = music_.BeginIterate(); p; p = music_.NextIterate()) p->Stop();
-    for (AudioPackage* p = sounds_.BeginIterate(); p; p = sounds_.NextIterate()) p->Stop();
+    for (auto walk = music_.StartWalk(); AudioPackage* p = walk.Next();) p->Stop();
+    for (auto walk = sounds_.StartWalk(); AudioPackage* p = walk.Next();) p->Stop();
     currentMusic_ = nullptr;
     lastRegistered_ = nullptr;
     music_.Clear();
@@ -147,7 +147,7 @@ void AudioManager::StopSound(const char* name) {
 
 void AudioManager::StopAllSounds() {
     if (blocks_.sound) return;
-    for (AudioPackage* p = sounds_.BeginIterate(); p; p = sounds_.NextIterate()) p->Stop();
+    for (auto walk = sounds_.StartWalk(); AudioPackage* p = walk.Next();) p->Stop();
 }
 
 void AudioManager::PlayMusic(const char* name) {
@@ -176,7 +176,7 @@ void AudioManager::FadeMusic(int frames) {
 
 void AudioManager::StopMusic() {
     if (blocks_.music) return;
-    for (AudioPackage* p = music_.BeginIterate(); p; p = music_.NextIterate()) p->Stop();
+    for (auto walk = music_.StartWalk(); AudioPackage* p = walk.Next();) p->Stop();
     currentMusic_ = nullptr;
 }
 
@@ -204,7 +204,7 @@ void AudioManager::SetMasterVolume(float volume) {
     if (currentMusic_) currentMusic_->SetCategoryVolume(musicVolume_ * masterVolume_);
 }
 
-AudioManager* CreateAudioManager() {
+std::unique_ptr<AudioManager> CreateAudioManager() {
     const GlobalState& g = Global();
     AudioManager::Blocks blocks;
     blocks.audio = g.blockAudio;
@@ -218,7 +218,7 @@ AudioManager* CreateAudioManager() {
     } else {
         backend = MakeAllegroAudioBackend();
     }
-    auto* manager = new AudioManager(std::move(backend), blocks);
+    auto manager = std::make_unique<AudioManager>(std::move(backend), blocks);
     manager->Boot();
     return manager;
 }

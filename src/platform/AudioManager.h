@@ -145,8 +145,8 @@ private:
 
 // Start-up: the manager with the back end the launch asks for (silent when
 // audio is blocked or the run is headless, Allegro's otherwise), booted.
-AudioManager* CreateAudioManager();
+std::unique_ptr<AudioManager> CreateAudioManager();
 
 // The AudioManager_ and AudioPackage_ script families.
 struct lua_State;
-void RegisterAudioFunctions(lua_State* L);
+void RegisterAudioFunctions(lua_State* L, AudioManager* const* audio);

@@ -6,42 +6,39 @@
 //   Profile_SetActive(name)    apply the profile's rebinds in order
 //   CM_Rebind(control, first, second)
 
-#include "core/GlobalState.h"
 #include "platform/ControlManager.h"
 #include "script/LuaBinding.h"
 
-#include <string>
-
 namespace {
 
+ControlManager* Controls(lua_State* L) { return OwnerInSlot<ControlManager>(L); }
+
 int Profile_Begin(lua_State* L) {
-    if (!CheckArgs(L, "Profile_Begin", 1)) return ReturnNothing(L);
-    if (ControlManager* cm = GetControlManager()) cm->BeginProfile(ArgCString(L, 1));
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "Profile_Begin", 1)) return ReturnNothing(L);
+    if (ControlManager* cm = Controls(L)) cm->BeginProfile(args.TextOrNull(1));
     return ReturnNothing(L);
 }
 
 // Takes no arguments and ignores any it is given.
 int Profile_End(lua_State* L) {
-    if (ControlManager* cm = GetControlManager()) cm->EndProfile();
+    if (ControlManager* cm = Controls(L)) cm->EndProfile();
     return ReturnNothing(L);
 }
 
 int Profile_SetActive(lua_State* L) {
-    if (!CheckArgs(L, "Profile_SetActive", 1)) return ReturnNothing(L);
-    if (ControlManager* cm = GetControlManager()) cm->ActivateProfile(ArgCString(L, 1));
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "Profile_SetActive", 1)) return ReturnNothing(L);
+    if (ControlManager* cm = Controls(L)) cm->ActivateProfile(args.TextOrNull(1));
     return ReturnNothing(L);
 }
 
 // A binding that is not a string reads as its Lua text ("nil", "true"), so
 // it is reported as an unknown binding type instead of binding anything.
 int CM_Rebind(lua_State* L) {
-    if (!CheckArgs(L, "CM_Rebind", 3)) return ReturnNothing(L);
-    ControlManager* cm = GetControlManager();
-    if (!cm) return ReturnNothing(L);
-    const std::string name = ArgString(L, 1);
-    const std::string first = ArgString(L, 2);
-    const std::string second = ArgString(L, 3);
-    cm->Rebind(name.c_str(), first.c_str(), second.c_str());
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "CM_Rebind", 3)) return ReturnNothing(L);
+    if (ControlManager* cm = Controls(L)) cm->Rebind(args.Text(1), args.Text(2), args.Text(3));
     return ReturnNothing(L);
 }
 
@@ -54,4 +51,6 @@ constexpr LuaFunctionRow kControlFunctions[] = {
 
 }  // namespace
 
-void RegisterControlFunctions(lua_State* L) { RegisterFunctions(L, kControlFunctions); }
+void RegisterControlFunctions(lua_State* L, ControlManager* const* controls) {
+    RegisterFunctionsWithSlot(L, kControlFunctions, controls);
+}

@@ -326,7 +326,7 @@ void ControlManager::Update(int32_t /*mode*/, int32_t /*flags*/) {
     Debug_PushPrintS("Debug_ControlManager", "[ControlManager Begin Update]\n");
     Debug_Print("Begin iteration of %i controls\n", controls_.Count());
     const JoystickLayout layout = CurrentJoystickLayout();
-    for (Control* c = controls_.BeginIterate(); c; c = controls_.NextIterate()) {
+    for (auto walk = controls_.StartWalk(); Control* c = walk.Next();) {
         bool tested = false, down = false;
         Test(*c, layout, tested, down);
         c->pressed = false;
@@ -348,7 +348,7 @@ void ControlManager::Update(int32_t /*mode*/, int32_t /*flags*/) {
             }
             c->held = down;
         }
-        Debug_Print("State of %s is %i\n", controls_.IterateName(), c->held ? 1 : 0);
+        Debug_Print("State of %s is %i\n", walk.Name(), c->held ? 1 : 0);
     }
     ClearStatePointers();
     Debug_PopPrint("[ControlManager Complete Update]\n");
@@ -367,7 +367,7 @@ void ControlManager::ClearStatePointers() {
 }
 
 void ControlManager::ResetAllControls() {
-    for (Control* c = controls_.BeginIterate(); c; c = controls_.NextIterate()) {
+    for (auto walk = controls_.StartWalk(); Control* c = walk.Next();) {
         c->pressed = false;
         c->released = false;
         c->held = false;
@@ -479,7 +479,7 @@ void ControlManager::ActivateProfile(const char* name) {
     std::vector<std::string> entries;
     const int count = profile->Count();
     entries.reserve(static_cast<size_t>(count));
-    for (std::string* s = profile->BeginIterate(); s; s = profile->NextIterate()) entries.push_back(*s);
+    for (auto walk = profile->StartWalk(); std::string* s = walk.Next();) entries.push_back(*s);
     for (size_t i = 0; i + 2 < entries.size(); i += 3) Rebind(entries[i].c_str(), entries[i + 1].c_str(), entries[i + 2].c_str());
 }
 

@@ -193,4 +193,4 @@ void SetKeyInState(ALLEGRO_KEYBOARD_STATE& state, int32_t key, bool down);
 bool KeyInState(const ALLEGRO_KEYBOARD_STATE& state, int32_t key);
 
 // The Profile_ family and CM_Rebind.
-void RegisterControlFunctions(lua_State* L);
+void RegisterControlFunctions(lua_State* L, ControlManager* const* controls);

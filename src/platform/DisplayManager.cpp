@@ -7,6 +7,7 @@
 
 #include <allegro5/allegro_opengl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,7 +30,7 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
         } else if (w < v) {
             // Wider than the virtual screen: bars left and right.
             vp.x = static_cast<int32_t>((static_cast<float>(windowW) - static_cast<float>(windowH) / v) / 2.0f);
-            vp.w = windowW - 2 * vp.x;
+            vp.w = static_cast<int32_t>(int64_t{windowW} - 2 * int64_t{vp.x});
             vp.h = windowH;
             *reportedW = vp.w;
             *reportedH = vp.h;
@@ -37,7 +38,7 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
             // Taller: bars above and below.
             vp.y = static_cast<int32_t>((static_cast<float>(windowH) - v * static_cast<float>(windowW)) / 2.0f);
             vp.w = windowW;
-            vp.h = windowH - 2 * vp.y;
+            vp.h = static_cast<int32_t>(int64_t{windowH} - 2 * int64_t{vp.y});
             *reportedW = vp.w;
             *reportedH = vp.h;
         }
@@ -46,8 +47,9 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
 
     // Whole multiples only, and only while there is more than a full extra
     // step of room, so a window of exactly twice the size still gets scale 1.
+    // Counted in 64 bits: the sum must not overflow for any window size.
     int32_t w = virtualW, h = virtualH;
-    while (windowW > w + virtualW && windowH > h + virtualH) {
+    while (int64_t{windowW} > int64_t{w} + virtualW && int64_t{windowH} > int64_t{h} + virtualH) {
         w += virtualW;
         h += virtualH;
     }
@@ -105,16 +107,6 @@ constexpr std::streamoff kMaxShaderFileBytes = 1 << 20;
 
 // The GL objects die with their entries. Once the entry points are gone (a
 // context that never had them) there is nothing to delete on the GL side.
-void DeleteProgramEntry(uint32_t* program) {
-    if (GLEntryPointsReady() && Global().display) ivglDeleteProgram(*program);
-    delete program;
-}
-
-void DeleteShaderEntry(uint32_t* shader) {
-    if (GLEntryPointsReady() && Global().display) ivglDeleteShader(*shader);
-    delete shader;
-}
-
 // The whole file as text. False with the reason when it cannot be used.
 bool ReadShaderFile(const std::string& path, std::string* source, const char** problem) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -159,8 +151,6 @@ void* IdAsPointer(uint32_t id) { return reinterpret_cast<void*>(static_cast<uint
 
 DisplayManager::DisplayManager() {
     GlobalState& g = Global();
-    // Plain data, so scripts read the same values with or without a window.
-    BuildEnumerationTable();
     // Without an options manager (tests, tools) the window keeps the
     // built-in defaults: windowed, 800x600, depth and stencil buffers.
     const OptionsManager* options = g.optionsManager;
@@ -178,6 +168,13 @@ DisplayManager::DisplayManager() {
         }
         g.windowWidth = options->winSizeX;
         g.windowHeight = options->winSizeY;
+        // No display is this large; the viewport arithmetic would overflow.
+        if (g.windowWidth > kMaxWindowSize || g.windowHeight > kMaxWindowSize) {
+            g.windowWidth = std::min(g.windowWidth, kMaxWindowSize);
+            g.windowHeight = std::min(g.windowHeight, kMaxWindowSize);
+            std::fprintf(stderr, "Display of size %i by %i is larger than any display; using %i by %i.\n",
+                         options->winSizeX, options->winSizeY, g.windowWidth, g.windowHeight);
+        }
     }
 
     if (g.headless) {
@@ -246,17 +243,28 @@ DisplayManager::~DisplayManager() {
     if (lastFrame_) al_destroy_bitmap(lastFrame_);
     // The programs and shaders go while the context is still there; the
     // entry points belong to that context and go with it.
-    programs_.Clear();
-    shaders_.Clear();
+    DeleteShaderObjects();
     ResetGLEntryPoints();
 }
 
-void DisplayManager::BuildEnumerationTable() {
-    enumerations_.Clear();
-    for (const GLConstant& c : kGLConstants) enumerations_.Add(c.name, new int32_t(c.value));
+// Plain data, so scripts read the same values with or without a window.
+const int32_t* DisplayManager::FindEnumeration(const char* name) const {
+    if (!name) return nullptr;
+    for (const GLConstant& c : kGLConstants)
+        if (std::strcmp(c.name, name) == 0) return &c.value;
+    return nullptr;
 }
 
-const int32_t* DisplayManager::FindEnumeration(const char* name) const { return enumerations_.Find(name); }
+// Once the entry points are gone (a context that never had them) there is
+// nothing to delete on the GL side.
+void DisplayManager::DeleteShaderObjects() {
+    if (GLEntryPointsReady() && Global().display) {
+        for (const NamedGLObject& program : programs_) ivglDeleteProgram(program.id);
+        for (const NamedGLObject& shader : shaders_) ivglDeleteShader(shader.id);
+    }
+    programs_.clear();
+    shaders_.clear();
+}
 
 DisplayMode DisplayManager::GetMode(int index) const {
     if (index < 0 || index >= modeCount_) return DisplayMode{};
@@ -417,7 +425,7 @@ void DisplayManager::AddShader(uint32_t program, const char* effect, const char*
     const std::string name = std::string(effect) + suffix;
     const uint32_t shader = ivglCreateShader(type);
     if (shader != 0) {
-        shaders_.Add(name.c_str(), new uint32_t(shader), DeleteShaderEntry);
+        shaders_.push_back({name, shader});
         const GLchar* text = source.c_str();
         const GLint length = static_cast<GLint>(source.size());
         ivglShaderSource(shader, 1, &text, &length);
@@ -432,8 +440,7 @@ void DisplayManager::AddShader(uint32_t program, const char* effect, const char*
 void DisplayManager::BuildShaders(const std::string& directory) {
     Debug_PushPrint(true, "[GL Shaders] Begin\n");
     // A second build starts over rather than doubling every name.
-    programs_.Clear();
-    shaders_.Clear();
+    DeleteShaderObjects();
     activeProgram_ = 0;
     if (!GLEntryPointsReady() || !Global().display) {
         Debug_Print("No OpenGL 2.0 entry points: the shader effects are off.\n");
@@ -458,29 +465,29 @@ void DisplayManager::BuildShaders(const std::string& directory) {
         }
 
         const uint32_t program = ivglCreateProgram();
-        if (program != 0) programs_.Add(effect.program, new uint32_t(program), DeleteProgramEntry);
+        if (program != 0) programs_.push_back({effect.program, program});
         AddShader(program, effect.program, "Vert", GL_VERTEX_SHADER, vertexSource);
         AddShader(program, effect.program, "Frag", GL_FRAGMENT_SHADER, fragmentSource);
     }
 
     Debug_Print("Compiling\n");
     Debug_PushPrint(true, "[DisplayManager] Compiling shaders\n");
-    for (uint32_t* shader = shaders_.BeginIterate(); shader; shader = shaders_.NextIterate()) {
+    for (const NamedGLObject& shader : shaders_) {
         GLint status = GL_FALSE;
-        ivglGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
+        ivglGetShaderiv(shader.id, GL_COMPILE_STATUS, &status);
         if (status) continue;
-        ivglCompileShader(*shader);
-        ivglGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
-        Debug_Print("Shader %i %s Status: %i\n", static_cast<int>(*shader), shaders_.IterateName(),
+        ivglCompileShader(shader.id);
+        ivglGetShaderiv(shader.id, GL_COMPILE_STATUS, &status);
+        Debug_Print("Shader %i %s Status: %i\n", static_cast<int>(shader.id), shader.name.c_str(),
                     static_cast<int>(status));
-        if (!status) PrintInfoLog(*shader, false);
+        if (!status) PrintInfoLog(shader.id, false);
     }
     Debug_PopPrint("[DisplayManager] Finished shader compilation\n");
 
     Debug_Print("Linking\n");
-    for (uint32_t* program = programs_.BeginIterate(); program; program = programs_.NextIterate()) {
-        ivglLinkProgram(*program);
-        PrintInfoLog(*program, true);
+    for (const NamedGLObject& program : programs_) {
+        ivglLinkProgram(program.id);
+        PrintInfoLog(program.id, true);
     }
     Debug_PopPrint("[GL Shaders] Done\n");
 }
@@ -492,13 +499,15 @@ void DisplayManager::UseProgram(const char* name) {
         return;
     }
     activeProgram_ = 0;
-    if (const uint32_t* program = programs_.Find(name)) {
-        ivglUseProgram(*program);
-        activeProgram_ = *program;
+    if (const uint32_t program = FindProgram(name)) {
+        ivglUseProgram(program);
+        activeProgram_ = program;
     }
 }
 
 uint32_t DisplayManager::FindProgram(const char* name) const {
-    const uint32_t* program = programs_.Find(name);
-    return program ? *program : 0;
+    if (!name) return 0;
+    for (const NamedGLObject& program : programs_)
+        if (program.name == name) return program.id;
+    return 0;
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "util/LinkedList.h"
 
 struct lua_State;
 
@@ -20,6 +19,10 @@ struct DisplayMode {
     int32_t format = 0;
     std::string name = "ERROR";
 };
+
+// Window sizes beyond this are clamped: no display has them, and the
+// viewport arithmetic stays in range below it.
+constexpr int32_t kMaxWindowSize = 16384;
 
 struct Viewport {
     int32_t x = 0, y = 0, w = 0, h = 0;
@@ -39,8 +42,10 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
 // 0..virtual size). Unchanged when the viewport is empty.
 void WindowToVirtualFor(float* x, float* y, const Viewport& viewport, int32_t virtualW, int32_t virtualH);
 
-// The DM_ script family (DM_GetEnumeration).
-void RegisterDisplayFunctions(lua_State* L);
+class DisplayManager;
+// The DM_ script family (DM_GetEnumeration), acting on the display manager
+// that `display` points at when it is called.
+void RegisterDisplayFunctions(lua_State* L, DisplayManager* const* display);
 
 class DisplayManager {
 public:
@@ -95,7 +100,6 @@ public:
     uint32_t FindProgram(const char* name) const;
 
     // The GL constants scripts may ask for by name (DM_GetEnumeration).
-    bool HasEnumerationTable() const { return enumerations_.Count() > 0; }
     // Null when `name` is not in the table.
     const int32_t* FindEnumeration(const char* name) const;
 
@@ -107,15 +111,19 @@ public:
     bool SaveLastFrame(const std::string& path);
 
 private:
-    void BuildEnumerationTable();
+    // Deletes the programs and shaders (on the GL side too, while it can).
+    void DeleteShaderObjects();
     // Creates, stores, fills and attaches one shader of an effect.
     void AddShader(uint32_t program, const char* effect, const char* suffix, uint32_t type,
                    const std::string& source);
 
-    // Name to GL id; the deleters delete the GL objects.
-    LinkedList<uint32_t> programs_{true};
-    LinkedList<uint32_t> shaders_{true};
-    LinkedList<int32_t> enumerations_{true};
+    // GL ids by name, in the order they were made.
+    struct NamedGLObject {
+        std::string name;
+        uint32_t id;
+    };
+    std::vector<NamedGLObject> programs_;
+    std::vector<NamedGLObject> shaders_;
     uint32_t activeProgram_ = 0;
     std::vector<DisplayMode> modes_;
     int32_t modeCount_ = 0;

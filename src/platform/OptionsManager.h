@@ -129,7 +129,7 @@ private:
 };
 
 // The OM_ script family: OM_DefineOption, OM_GetOption, OM_SetOption.
-void RegisterOptionsFunctions(lua_State* L);
+void RegisterOptionsFunctions(lua_State* L, OptionsManager* const* options);
 
 // Registers the console commands "LM_Execute", "LM", "LM_Call" and
 // "Cam_MouseMode". Needs nothing else to exist: the commands look up the

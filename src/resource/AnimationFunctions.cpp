@@ -9,11 +9,9 @@
 //
 // Every message of the family prints even when the silence flag is set.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "core/GlobalState.h"
 #include "resource/Bitmap.h"
 #include "resource/CorvelAnimation.h"
 #include "script/DataLibrary.h"
@@ -24,36 +22,36 @@ namespace {
 // The library entry at the path argument as a bitmap. Anything else there
 // (or no path at all) leaves the frame empty rather than showing an object
 // of the wrong kind; the library reports a missing path itself.
-Bitmap* BitmapArgument(lua_State* L, int index) {
-    const char* path = ArgCString(L, index);
-    DataLibrary* library = Global().dataLibrary;
+Bitmap* BitmapArgument(const ScriptArgs& args, int index) {
+    const char* path = args.TextOrNull(index);
+    DataLibrary* library = ScriptLibrary();
     if (!path || !library) return nullptr;
     return dynamic_cast<Bitmap*>(library->GetEntry(path));
 }
 
-int SetTotalFrames(lua_State* L, CorvelAnimation& animation) {
-    animation.SetFrameCount(ArgInt(L, 2));
+int SetTotalFrames(lua_State*, const ScriptArgs& args, CorvelAnimation& animation) {
+    animation.SetFrameCount(args.Int(2));
     return 0;
 }
 
-int SetManualTiming(lua_State* L, CorvelAnimation& animation) {
-    animation.SetManualTiming(ArgBool(L, 2));
+int SetManualTiming(lua_State*, const ScriptArgs& args, CorvelAnimation& animation) {
+    animation.SetManualTiming(args.Bool(2));
     return 0;
 }
 
 // Out-of-range indices are dropped by the animation itself.
-int SetFrame(lua_State* L, CorvelAnimation& animation) {
-    animation.SetFrame(ArgInt(L, 2), BitmapArgument(L, 3));
+int SetFrame(lua_State*, const ScriptArgs& args, CorvelAnimation& animation) {
+    animation.SetFrame(args.Int(2), BitmapArgument(args, 3));
     return 0;
 }
 
-int SetFrameWithDuration(lua_State* L, CorvelAnimation& animation) {
-    animation.SetFrame(ArgInt(L, 2), BitmapArgument(L, 3), ArgInt(L, 4));
+int SetFrameWithDuration(lua_State*, const ScriptArgs& args, CorvelAnimation& animation) {
+    animation.SetFrame(args.Int(2), BitmapArgument(args, 3), args.Int(4));
     return 0;
 }
 
-int SetTicksPerFrame(lua_State* L, CorvelAnimation& animation) {
-    animation.SetTicksPerFrame(ArgFloat(L, 2));
+int SetTicksPerFrame(lua_State*, const ScriptArgs& args, CorvelAnimation& animation) {
+    animation.SetTicksPerFrame(args.Float(2));
     return 0;
 }
 
@@ -65,11 +63,21 @@ const PropertyRow<CorvelAnimation> kProperties[] = {
     {"TicksPerFrame", 2, SetTicksPerFrame},
 };
 
+constexpr FunctionMessage kBadArgsMessage{"%s: Failed, invalid argument list\n", Mute::Never};
+constexpr FunctionMessage kInvalidObject{"%s: Failed, invalid object\n", Mute::Never};
+
+const PropertyTable<CorvelAnimation> kPropertyTable{
+    "Anim_SetProperty", kProperties, [](lua_State*, const char* function, const char* name, int) {
+        Report(Mute::Never, "%s:  Failed to resolve %s\n", function, name);
+        return 0;
+    }};
+
 int Anim_Create(lua_State* L) {
-    DataLibrary* library = Global().dataLibrary;
-    const char* path = ArgCount(L) == 1 ? ArgCString(L, 1) : nullptr;
+    ScriptArgs args(L);
+    DataLibrary* library = ScriptLibrary();
+    const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
     if (!path) {
-        std::fprintf(stderr, "Anim_Create: Failed, invalid argument list\n");
+        Report(kBadArgsMessage, "Anim_Create");
         // The script pops after building the animation whatever happened:
         // push anyway, with nothing active, so its pop stays balanced and
         // its property calls say "invalid object" instead of changing
@@ -90,26 +98,11 @@ int Anim_Create(lua_State* L) {
 }
 
 int Anim_SetProperty(lua_State* L) {
-    int total = ArgCount(L);
-    if (total < 1) {
-        std::fprintf(stderr, "Anim_SetProperty: Failed, invalid argument list\n");
-        return 0;
-    }
-    RootObject* active = ActiveObject();
-    auto* animation = active && active->type == ObjectType::kAnimation ? dynamic_cast<CorvelAnimation*>(active)
-                                                                        : nullptr;
-    if (!animation) {
-        std::fprintf(stderr, "Anim_SetProperty: Failed, invalid object\n");
-        return 0;
-    }
-    const char* name = ArgCString(L, 1);
-    const PropertyRow<CorvelAnimation>* row =
-        FindPropertyRow(std::span<const PropertyRow<CorvelAnimation>>(kProperties), name, total);
-    if (!row) {
-        std::fprintf(stderr, "Anim_SetProperty:  Failed to resolve %s\n", ArgString(L, 1).c_str());
-        return 0;
-    }
-    return row->apply(L, *animation);
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "Anim_SetProperty", 1, kBadArgsMessage)) return 0;
+    CorvelAnimation* animation =
+        ActiveAs<CorvelAnimation>("Anim_SetProperty", TypeIn<ObjectType::kAnimation>, kInvalidObject);
+    return animation ? DispatchProperty(L, args, kPropertyTable, *animation) : 0;
 }
 
 const LuaFunctionRow kRows[] = {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 
 class CorvelLumpManager;
 class FileReader;

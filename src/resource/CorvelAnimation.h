@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 
 class Bitmap;
 

@@ -8,27 +8,7 @@ namespace {
 // Directory entry: name length, at least no name bytes, position.
 constexpr int64_t kMinDirectoryEntry = 1 + 8;
 
-// The manager whose reader is installed in the Lua manager, so that only it
-// takes the reader away again.
-CorvelLumpManager* gTarballOwner = nullptr;
-
 }  // namespace
-
-CorvelLumpManager::CorvelLumpManager() {
-    if (!gTarballOwner) {
-        gTarballOwner = this;
-        LuaManager::SetTarballReader([this](const std::string& path, std::vector<TarballChunk>& chunks) {
-            return ReadTarball(path, chunks);
-        });
-    }
-}
-
-CorvelLumpManager::~CorvelLumpManager() {
-    if (gTarballOwner == this) {
-        gTarballOwner = nullptr;
-        LuaManager::SetTarballReader(nullptr);
-    }
-}
 
 void CorvelLumpManager::Open(const char* path) {
     if (!path) return;

@@ -14,8 +14,6 @@
 //   "CorvelLumpManager:  Error, %s is damaged: %s\n"
 // and the caller sees the same result as for a lump that does not exist.
 
-#include <lua.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,7 +21,9 @@
 #include <vector>
 
 #include "resource/FileReader.h"
-#include "script/LuaManager.h"
+#include "script/TarballChunk.h"
+
+struct lua_State;
 
 class CorvelLumpManager {
 public:
@@ -35,10 +35,7 @@ public:
         std::string name;
     };
 
-    // The first manager created also serves the Lua manager's script-archive
-    // mode (see LuaManager::SetTarballReader) until it is destroyed.
-    CorvelLumpManager();
-    ~CorvelLumpManager();
+    CorvelLumpManager() = default;
     CorvelLumpManager(const CorvelLumpManager&) = delete;
     CorvelLumpManager& operator=(const CorvelLumpManager&) = delete;
 
@@ -85,4 +82,4 @@ private:
 
 // CLF_Open, CLF_Close, CLF_IsFileOpen, CLF_GetOpenPath; they act on the
 // global state's lump manager.
-void RegisterLumpFunctions(lua_State* L);
+void RegisterLumpFunctions(lua_State* L, CorvelLumpManager* const* lumps);

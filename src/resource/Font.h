@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 
 // ---------------------------------------------------------------------------
 // The FreeType library handle, one for the process. Start-up initialises it
@@ -26,6 +26,15 @@ bool InitFontLibrary();
 // drawing, and their destructors no longer touch FreeType.
 void ShutdownFontLibrary();
 bool FontLibraryReady();
+
+// Keeps the library up for as long as it lives.
+class FontLibraryHandle {
+public:
+    FontLibraryHandle() { InitFontLibrary(); }
+    ~FontLibraryHandle() { ShutdownFontLibrary(); }
+    FontLibraryHandle(const FontLibraryHandle&) = delete;
+    FontLibraryHandle& operator=(const FontLibraryHandle&) = delete;
+};
 
 // ---------------------------------------------------------------------------
 // Atlas building blocks.

@@ -1,30 +1,32 @@
 // Lua family CLF_ (the lump manager's open file).
 
-#include "core/GlobalState.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/LuaBinding.h"
 
 namespace {
 
+CorvelLumpManager* Lumps(lua_State* L) { return OwnerInSlot<CorvelLumpManager>(L); }
+
 int CLF_Open(lua_State* L) {
+    ScriptArgs args(L);
     // The argument message names the manager, not the function.
-    if (!CheckArgs(L, "CorvelLumpManager", 1)) return 0;
-    if (CorvelLumpManager* lumps = GetLumpManager()) lumps->Open(ArgCString(L, 1));
+    if (!CheckArgs(args, "CorvelLumpManager", 1)) return 0;
+    if (CorvelLumpManager* lumps = Lumps(L)) lumps->Open(args.TextOrNull(1));
     return 0;
 }
 
-int CLF_Close(lua_State*) {
-    if (CorvelLumpManager* lumps = GetLumpManager()) lumps->Close();
+int CLF_Close(lua_State* L) {
+    if (CorvelLumpManager* lumps = Lumps(L)) lumps->Close();
     return 0;
 }
 
 int CLF_IsFileOpen(lua_State* L) {
-    CorvelLumpManager* lumps = GetLumpManager();
+    CorvelLumpManager* lumps = Lumps(L);
     return ReturnBool(L, lumps && lumps->IsOpen());
 }
 
 int CLF_GetOpenPath(lua_State* L) {
-    CorvelLumpManager* lumps = GetLumpManager();
+    CorvelLumpManager* lumps = Lumps(L);
     const char* path = lumps ? lumps->GetOpenPath() : nullptr;
     return ReturnString(L, path ? path : "NULL");
 }
@@ -38,4 +40,6 @@ const LuaFunctionRow kFunctions[] = {
 
 }  // namespace
 
-void RegisterLumpFunctions(lua_State* L) { RegisterFunctions(L, kFunctions); }
+void RegisterLumpFunctions(lua_State* L, CorvelLumpManager* const* lumps) {
+    RegisterFunctionsWithSlot(L, kFunctions, lumps);
+}

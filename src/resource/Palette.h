@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 #include "util/LinkedList.h"
 
 class CorvelLumpManager;

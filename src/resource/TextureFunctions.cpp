@@ -2,25 +2,33 @@
 // use. Textures already made keep theirs (each lump copies the defaults when
 // it is read).
 
-#include <string>
-
 #include "resource/Bitmap.h"
 #include "resource/TextureFunctions.h"
 #include "script/LuaBinding.h"
 
 namespace {
 
-int ALB_SetTextureProperty(lua_State* L) {
-    if (!CheckArgs(L, "ALB_SetTextureProperty", 2)) return 0;
-    const std::string name = ArgString(L, 1);
-    const int32_t value = ArgInt(L, 2);
-    TextureDefaults& defaults = GetTextureDefaults();
-    // Other names (a "Wrap R", say) are ignored without a word.
-    if (name == "MagFilter") defaults.magFilter = value;
-    else if (name == "MinFilter") defaults.minFilter = value;
-    else if (name == "Wrap S") defaults.wrapS = value;
-    else if (name == "Wrap T") defaults.wrapT = value;
+template <int32_t TextureDefaults::*Field>
+int SetDefault(lua_State*, const ScriptArgs& args, TextureDefaults& defaults) {
+    defaults.*Field = args.Int(2);
     return 0;
+}
+
+const PropertyRow<TextureDefaults> kProperties[] = {
+    {"MagFilter", 2, SetDefault<&TextureDefaults::magFilter>},
+    {"MinFilter", 2, SetDefault<&TextureDefaults::minFilter>},
+    {"Wrap S", 2, SetDefault<&TextureDefaults::wrapS>},
+    {"Wrap T", 2, SetDefault<&TextureDefaults::wrapT>},
+};
+
+// Other names (a "Wrap R", say) are ignored without a word.
+const PropertyTable<TextureDefaults> kPropertyTable{
+    "ALB_SetTextureProperty", kProperties, [](lua_State*, const char*, const char*, int) { return 0; }};
+
+int ALB_SetTextureProperty(lua_State* L) {
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "ALB_SetTextureProperty", 2)) return 0;
+    return DispatchProperty(L, args, kPropertyTable, GetTextureDefaults());
 }
 
 const LuaFunctionRow kRows[] = {

@@ -113,15 +113,3 @@ void CorvelFileSystem::PrintListing() const {
     for (const PathEntry& entry : entries_) Debug_Print(" %s\n", entry.path.c_str());
     Debug_PopPrint("Done.\n");
 }
-
-LinkedList<CorvelFileSystem>& ScannerStack() {
-    GlobalState& g = Global();
-    if (!g.scannerList) g.scannerList = new LinkedList<CorvelFileSystem>(true);
-    return *g.scannerList;
-}
-
-void DestroyScannerStack() {
-    GlobalState& g = Global();
-    delete g.scannerList;
-    g.scannerList = nullptr;
-}

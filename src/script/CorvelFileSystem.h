@@ -70,11 +70,10 @@ private:
     bool recursive_ = true;
 };
 
-// The stack of scanners opened by scripts, newest at the tail. It owns its
-// scanners and is created on first use.
-LinkedList<CorvelFileSystem>& ScannerStack();
-// Destroys every scanner scripts left open and the stack itself (shut-down).
-void DestroyScannerStack();
+// The stack of scanners opened by scripts, newest at the tail; it owns its
+// scanners.
+using ScannerStack = LinkedList<CorvelFileSystem>;
 
-// Registers FS_Open, FS_Reset, FS_Iterate and FS_Close.
-void RegisterFileSystemFunctions(lua_State* L);
+// Registers FS_Open, FS_Reset, FS_Iterate and FS_Close, which work on the
+// stack that `stack` points at when they are called.
+void RegisterFileSystemFunctions(lua_State* L, ScannerStack* const* stack);

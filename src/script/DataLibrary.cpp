@@ -8,13 +8,7 @@ void DeleteObject(RootObject* object) { delete object; }
 
 namespace {
 
-// Every library alive gets to forget a dying object (normally just one; tests
-// may hold several).
-std::vector<DataLibrary*> g_liveLibraries;
-
-void OnObjectDestroyed(RootObject* object) {
-    for (DataLibrary* library : g_liveLibraries) library->Forget(object);
-}
+void OnObjectDestroyed(void* library, RootObject* object) { static_cast<DataLibrary*>(library)->Forget(object); }
 
 // The four named components after the root label. Resolution stops at the
 // first empty one, so `depth` counts the leading non-empty components.
@@ -43,7 +37,7 @@ PathParts SplitPath(const char* path) {
 
 template <class T, class Fn>
 void ForEachValue(LinkedList<T>& list, Fn fn) {
-    for (T* value = list.BeginIterate(); value; value = list.NextIterate()) fn(*value);
+    for (auto walk = list.StartWalk(); T* value = walk.Next();) fn(*value);
 }
 
 }  // namespace
@@ -58,8 +52,7 @@ struct DataLibrary::Resolved {
 
 DataLibrary::DataLibrary()
     : sections_(std::make_unique<LibrarySectionList>(true)), placeholder_(std::make_unique<RootObject>()) {
-    g_liveLibraries.push_back(this);
-    SetObjectDestroyedHook(&OnObjectDestroyed);
+    AddObjectDestroyedHook(&OnObjectDestroyed, this);
 }
 
 DataLibrary::~DataLibrary() {
@@ -68,8 +61,14 @@ DataLibrary::~DataLibrary() {
     std::unique_ptr<LibrarySectionList> old = std::move(sections_);
     sections_ = std::make_unique<LibrarySectionList>(true);
     old.reset();
-    g_liveLibraries.erase(std::remove(g_liveLibraries.begin(), g_liveLibraries.end(), this), g_liveLibraries.end());
-    if (g_liveLibraries.empty()) SetObjectDestroyedHook(nullptr);
+    // What purges kept alive ends with the library. One at a time from the
+    // back: destroying one may destroy (and so unlist) others.
+    while (!kept_.empty()) {
+        const KeptObject kept = kept_.back();
+        kept_.pop_back();
+        kept.deleter(kept.object);
+    }
+    RemoveObjectDestroyedHook(&OnObjectDestroyed, this);
 }
 
 // --- Tree ------------------------------------------------------------------
@@ -166,20 +165,28 @@ void DataLibrary::RemoveEntry(const char* path) {
     r.heading->RemoveValue(r.entry);
 }
 
+void DataLibrary::KeepObjectOf(DataLibraryEntry& entry) {
+    if (!entry.deleter) return;
+    const bool listed = std::any_of(kept_.begin(), kept_.end(),
+                                    [&entry](const KeptObject& kept) { return kept.object == entry.object; });
+    if (!listed) kept_.push_back(KeptObject{entry.object, entry.deleter});
+    entry.deleter = nullptr;
+}
+
 void DataLibrary::KeepObjectsOf(LibraryHeading& heading) {
-    ForEachValue(heading, [](DataLibraryEntry& entry) { entry.deleter = nullptr; });
+    ForEachValue(heading, [this](DataLibraryEntry& entry) { KeepObjectOf(entry); });
 }
 
 void DataLibrary::KeepObjectsOf(LibraryCatalogue& catalogue) {
-    ForEachValue(catalogue, [](LibraryHeading& heading) { KeepObjectsOf(heading); });
+    ForEachValue(catalogue, [this](LibraryHeading& heading) { KeepObjectsOf(heading); });
 }
 
 void DataLibrary::KeepObjectsOf(LibrarySection& section) {
-    ForEachValue(section, [](LibraryCatalogue& catalogue) { KeepObjectsOf(catalogue); });
+    ForEachValue(section, [this](LibraryCatalogue& catalogue) { KeepObjectsOf(catalogue); });
 }
 
 void DataLibrary::KeepObjectsOf(LibrarySectionList& sections) {
-    ForEachValue(sections, [](LibrarySection& section) { KeepObjectsOf(section); });
+    ForEachValue(sections, [this](LibrarySection& section) { KeepObjectsOf(section); });
 }
 
 void DataLibrary::Purge(const char* path, bool keepObjects) {
@@ -191,6 +198,7 @@ void DataLibrary::Purge(const char* path, bool keepObjects) {
     } else {
         Resolved r = Resolve(path);
         if (r.entry) {
+            // A single entry goes with its deleter whatever keepObjects says.
             r.heading->RemoveValue(r.entry);
         } else if (r.heading) {
             if (keepObjects) KeepObjectsOf(*r.heading);
@@ -279,6 +287,7 @@ void DataLibrary::Forget(RootObject* object) {
     for (RootObject*& saved : stack_)
         if (saved == object) saved = placeholder_.get();
     std::erase_if(index_, [object](const IndexRecord& record) { return record.object == object; });
+    std::erase_if(kept_, [object](const KeptObject& kept) { return kept.object == object; });
     if (registered_.count(object)) RemoveFromTree(object);
 }
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 #include "util/LinkedList.h"
 
 using ObjectDeleter = void (*)(RootObject*);
@@ -80,8 +80,10 @@ public:
     void RemoveEntry(const char* path);
     // "ALL" empties the library; a path to an entry removes that entry;
     // otherwise the deepest existing level the path names goes. With
-    // keepObjects the removed objects stay alive (the deleters do not run).
-    // Afterwards the stack is empty and nothing is active.
+    // keepObjects the removed objects stay alive (the deleters do not run
+    // now): those the library owned stay the library's and are destroyed
+    // with it; those owned elsewhere stay with their owners. Afterwards the
+    // stack is empty and nothing is active.
     void Purge(const char* path, bool keepObjects);
 
     // Lookups that are expected to fail set this around themselves.
@@ -132,11 +134,13 @@ private:
     Resolved Resolve(const char* path);
     void ReportMissing(const char* label, const char* path) const;
     static void DestroyEntry(DataLibraryEntry* entry);
-    // Detached lists are freed without destroying their objects.
-    static void KeepObjectsOf(LibraryHeading& heading);
-    static void KeepObjectsOf(LibraryCatalogue& catalogue);
-    static void KeepObjectsOf(LibrarySection& section);
-    static void KeepObjectsOf(LibrarySectionList& sections);
+    // Detached lists are freed without destroying their objects: the objects
+    // the library owned move to kept_.
+    void KeepObjectOf(DataLibraryEntry& entry);
+    void KeepObjectsOf(LibraryHeading& heading);
+    void KeepObjectsOf(LibraryCatalogue& catalogue);
+    void KeepObjectsOf(LibrarySection& section);
+    void KeepObjectsOf(LibrarySectionList& sections);
     void RemoveFromTree(RootObject* object);
 
     std::unique_ptr<LibrarySectionList> sections_;
@@ -150,8 +154,16 @@ private:
     // How many tree entries hold each object, so a destroyed object that is
     // not registered costs no walk of the tree.
     std::unordered_map<const RootObject*, int> registered_;
+    // Objects a purge with keepObjects took out of the tree, with the
+    // deleters their entries had.
+    struct KeptObject {
+        RootObject* object;
+        ObjectDeleter deleter;
+    };
+    std::vector<KeptObject> kept_;
 };
 
-// Lua family DL_ (with the VM_ rows in their place).
+// Lua family DL_ (with the VM_ rows in their place), acting on the library
+// that `library` points at when they are called.
 struct lua_State;
-void RegisterDataLibraryFunctions(lua_State* L);
+void RegisterDataLibraryFunctions(lua_State* L, DataLibrary* const* library);

@@ -1,30 +1,27 @@
 // Lua family DL_ (data library: paths, the active object, the pointer index)
-// and VM_ (script variables kept in the library's tree).
+// and VM_ (script variables kept in the library's tree). The library is the
+// family's upvalue.
 //
-// The DL_ and VM_ messages with two spaces after the colon print even when
-// the silence flag is set. A path argument that is neither a string nor a
+// The DL_ and VM_ argument messages are the family form (two spaces after
+// the colon, never muted). A path argument that is neither a string nor a
 // number counts as an invalid argument list.
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
-#include "core/GlobalState.h"
-#include "resource/Bitmap.h"
-#include "resource/CorvelLumpManager.h"
-#include "resource/Palette.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 
 namespace {
 
-DataLibrary* Library() { return Global().dataLibrary; }
+DataLibrary* Library(lua_State* L) { return OwnerInSlot<DataLibrary>(L); }
 
 // Checks the exact count and that argument 1 is a path; prints the family's
-// own (loud) message otherwise.
-const char* PathArgument(lua_State* L, const char* function, int exact) {
-    const char* path = ArgCount(L) == exact ? ArgCString(L, 1) : nullptr;
-    if (!path) ReportBadArgsLoud(function);
+// message otherwise.
+const char* PathArgument(const ScriptArgs& args, const char* function, int exact) {
+    const char* path = args.Count() == exact && args.Readable() ? args.TextOrNull(1) : nullptr;
+    if (!path) Report(kFamilyBadArgs, function);
     return path;
 }
 
@@ -47,71 +44,85 @@ private:
 // --- DL_ ---------------------------------------------------------------------
 
 int DL_AddPath(lua_State* L) {
-    const char* path = PathArgument(L, "DL_AddPath", 1);
-    if (path && Library()) Library()->AddPath(path);
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "DL_AddPath", 1);
+    if (DataLibrary* library = Library(L); path && library) library->AddPath(path);
     return 0;
 }
 
 int DL_SetActiveObject(lua_State* L) {
-    const char* path = PathArgument(L, "DL_SetActiveObject", 1);
-    if (path && Library()) Library()->SetActiveObject(path);
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "DL_SetActiveObject", 1);
+    if (DataLibrary* library = Library(L); path && library) library->SetActiveObject(path);
     return 0;
 }
 
 int DL_Purge(lua_State* L) {
-    const char* path = PathArgument(L, "DL_Purge", 2);
-    if (!path || !Library()) return 0;
-    QuietLookups quiet(*Library());
-    Library()->Purge(path, ArgBool(L, 2));
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "DL_Purge", 2);
+    DataLibrary* library = Library(L);
+    if (!path || !library) return 0;
+    QuietLookups quiet(*library);
+    library->Purge(path, args.Bool(2));
     return 0;
 }
 
 int DL_Exists(lua_State* L) {
-    const char* path = ArgCount(L) == 1 ? ArgCString(L, 1) : nullptr;
-    return ReturnBool(L, path && Library() && Library()->Exists(path));
+    ScriptArgs args(L);
+    const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
+    DataLibrary* library = Library(L);
+    return ReturnBool(L, path && library && library->Exists(path));
 }
 
-int DL_PushActiveEntity(lua_State*) {
-    if (Library()) Library()->PushActiveEntity(nullptr);
+int DL_PushActiveEntity(lua_State* L) {
+    if (DataLibrary* library = Library(L)) library->PushActiveEntity(nullptr);
     return 0;
 }
 
-int DL_PopActiveEntity(lua_State*) {
-    if (Library()) Library()->PopActiveEntity();
+int DL_PopActiveEntity(lua_State* L) {
+    if (DataLibrary* library = Library(L)) library->PopActiveEntity();
     return 0;
 }
 
-int DL_ActiveIsValid(lua_State* L) { return ReturnBool(L, Library() && Library()->IsActiveValid()); }
+int DL_ActiveIsValid(lua_State* L) {
+    DataLibrary* library = Library(L);
+    return ReturnBool(L, library && library->IsActiveValid());
+}
 
 int DL_GetActiveObjectType(lua_State* L) {
-    if (!Library()) return ReturnInteger(L, -1);
-    return ReturnInteger(L, Library()->GetActiveObjectType());
+    DataLibrary* library = Library(L);
+    return ReturnInteger(L, library ? library->GetActiveObjectType() : -1);
 }
 
-int DL_ClearActiveEntity(lua_State*) {
-    if (Library()) Library()->SetActiveObject(static_cast<RootObject*>(nullptr));
+int DL_ClearActiveEntity(lua_State* L) {
+    if (DataLibrary* library = Library(L)) library->SetActiveObject(static_cast<RootObject*>(nullptr));
     return 0;
 }
 
-int DL_IndexDLObject(lua_State* L) { return ReturnInteger(L, Library() ? Library()->IndexActive() : 0); }
+int DL_IndexDLObject(lua_State* L) {
+    DataLibrary* library = Library(L);
+    return ReturnInteger(L, library ? library->IndexActive() : 0);
+}
 
 int DL_PushIndexedObject(lua_State* L) {
-    if (ArgCount(L) != 1 || !lua_isnumber(L, 1)) {
-        ReportBadArgsLoud("DL_PushIndexedObject");
+    ScriptArgs args(L);
+    if (args.Count() != 1 || !args.IsNumber(1)) {
+        Report(kFamilyBadArgs, "DL_PushIndexedObject");
         return 0;
     }
-    if (Library()) Library()->ActivateIndexed(ArgInt(L, 1));
+    if (DataLibrary* library = Library(L)) library->ActivateIndexed(args.Int(1));
     return 0;
 }
 
-int DL_ClearPointerIndex(lua_State*) {
-    if (Library()) Library()->ClearPointerIndex();
+int DL_ClearPointerIndex(lua_State* L) {
+    if (DataLibrary* library = Library(L)) library->ClearPointerIndex();
     return 0;
 }
 
 // Kept for the scripts that call it; it reports nothing.
 int DL_PrintSysVars(lua_State* L) {
-    PathArgument(L, "DL_PrintSysVars", 1);
+    ScriptArgs args(L);
+    PathArgument(args, "DL_PrintSysVars", 1);
     return 0;
 }
 
@@ -126,23 +137,27 @@ ScriptVariable* FindVariable(DataLibrary& library, const char* function, const c
     *missing = entry == nullptr;
     if (!entry) return nullptr;
     ScriptVariable* variable = dynamic_cast<ScriptVariable*>(entry);
-    if (!variable) ReportWrongType(function);
+    if (!variable) Report(kWrongType, function);
     return variable;
 }
 
 int VM_Exists(lua_State* L) {
-    const char* path = PathArgument(L, "VM_Exists", 1);
-    if (!path || !Library()) return ReturnBool(L, false);
-    QuietLookups quiet(*Library());
-    return ReturnBool(L, Library()->Exists(path));
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "VM_Exists", 1);
+    DataLibrary* library = Library(L);
+    if (!path || !library) return ReturnBool(L, false);
+    QuietLookups quiet(*library);
+    return ReturnBool(L, library->Exists(path));
 }
 
 int VM_SetVar(lua_State* L) {
-    const char* path = PathArgument(L, "VM_SetVar", 3);
-    if (!path || !Library()) return 0;
-    DataLibrary& library = *Library();
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "VM_SetVar", 3);
+    DataLibrary* library = Library(L);
+    if (!path || !library) return 0;
+    const std::string type = args.String(2);
     bool missing = false;
-    ScriptVariable* variable = FindVariable(library, "VM_SetVar", path, &missing);
+    ScriptVariable* variable = FindVariable(*library, "VM_SetVar", path, &missing);
     if (!variable && !missing) return 0;
 
     std::unique_ptr<ScriptVariable> fresh;
@@ -150,112 +165,57 @@ int VM_SetVar(lua_State* L) {
         fresh = std::make_unique<ScriptVariable>();
         variable = fresh.get();
     }
-    std::string type = ArgString(L, 2);
-    if (type == "S") variable->text = ArgString(L, 3);
-    else if (type == "N") variable->value = ArgFloat(L, 3);
+    if (type == "S") variable->text = args.String(3);
+    else if (type == "N") variable->value = args.Float(3);
 
     if (fresh) {
-        library.AddPath(path);
+        library->AddPath(path);
         // A path without an entry component stores nothing: the new
         // variable is then simply dropped.
-        if (library.AddEntry(path, fresh.get(), &DeleteObject)) fresh.release();
+        if (library->AddEntry(path, fresh.get(), &DeleteObject)) fresh.release();
     }
     return 0;
 }
 
+// Removes whatever the path names, as a purge of that entry would: whatever
+// borrowed the object (an animation's frame, the active object) lets go of
+// it through the destroyed-object hook.
 int VM_RemVar(lua_State* L) {
-    const char* path = PathArgument(L, "VM_RemVar", 1);
-    if (!path || !Library()) return 0;
-    RootObject* entry = Library()->GetEntry(path);
-    if (!entry) return 0;
-    // Only variables: VM_ never removes a bitmap or an entity by mistake.
-    if (!dynamic_cast<ScriptVariable*>(entry)) {
-        ReportWrongType("VM_RemVar");
-        return 0;
-    }
-    Library()->RemoveEntry(path);
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "VM_RemVar", 1);
+    if (DataLibrary* library = Library(L); path && library) library->RemoveEntry(path);
     return 0;
 }
 
 int VM_GetVar(lua_State* L) {
-    const char* path = PathArgument(L, "VM_GetVar", 2);
-    if (!path || !Library()) return ReturnNumber(L, 0);
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "VM_GetVar", 2);
+    DataLibrary* library = Library(L);
+    if (!path || !library) return ReturnNumber(L, 0);
+    const char* type = args.Text(2);
     bool missing = false;
-    ScriptVariable* variable = FindVariable(*Library(), "VM_GetVar", path, &missing);
+    ScriptVariable* variable = FindVariable(*library, "VM_GetVar", path, &missing);
     if (!variable) return ReturnNumber(L, 0);
-    std::string type = ArgString(L, 2);
-    if (type == "S") return ReturnString(L, variable->text.c_str());
-    if (type == "N") return ReturnNumber(L, variable->value);
-    std::fprintf(stderr, "VM_GetVar:  Failed, can't resolve %s\n", type.c_str());
+    if (std::strcmp(type, "S") == 0) return ReturnString(L, variable->text.c_str());
+    if (std::strcmp(type, "N") == 0) return ReturnNumber(L, variable->value);
+    Report(Mute::Never, "VM_GetVar:  Failed, can't resolve %s\n", type);
     return ReturnNumber(L, 0);
 }
 
 int VM_SetSaveFlag(lua_State* L) {
-    const char* path = PathArgument(L, "VM_SetSaveFlag", 2);
-    if (!path || !Library()) return 0;
+    ScriptArgs args(L);
+    const char* path = PathArgument(args, "VM_SetSaveFlag", 2);
+    DataLibrary* library = Library(L);
+    if (!path || !library) return 0;
     bool missing = false;
-    if (ScriptVariable* variable = FindVariable(*Library(), "VM_SetSaveFlag", path, &missing))
-        variable->saveFlag = ArgBool(L, 2);
-    return 0;
-}
-
-// --- image loaders -----------------------------------------------------------
-
-// Registers `object` at `path`, destroying it when the library refuses the
-// path (its heading is missing), so nothing leaks or dangles.
-template <typename T>
-bool Register(const char* path, std::unique_ptr<T> object) {
-    if (!Library()) return false;
-    if (!Library()->AddEntry(path, object.get(), DeleteObject)) return false;
-    object.release();
-    return true;
-}
-
-int DL_LoadBitmap(lua_State* L) {
-    const char* file = ArgCount(L) == 2 ? ArgCString(L, 1) : nullptr;
-    const char* path = file ? ArgCString(L, 2) : nullptr;
-    if (!path) {
-        ReportBadArgsLoud("DL_LoadBitmap");
-        return 0;
-    }
-    // Registered even when the file did not decode: it then draws nothing.
-    Register(path, Bitmap::FromFile(file));
-    return 0;
-}
-
-int DL_ExtractBitmap(lua_State* L) {
-    if (!CheckArgs(L, "DL_ExtractBitmap", 2)) return 0;
-    const std::string name = ArgString(L, 1);
-    const std::string path = ArgString(L, 2);
-    CorvelLumpManager* lumps = GetLumpManager();
-    std::unique_ptr<Bitmap> bitmap = lumps ? ExtractBitmap(*lumps, name.c_str()) : nullptr;
-    if (!bitmap) {
-        std::fprintf(stderr, "DL_ExtractBitmap:  Failed, no Bitmap named %s found.\n", name.c_str());
-        return 0;
-    }
-    const int32_t width = bitmap->GetWidth(), height = bitmap->GetHeight();
-    if (Register(path.c_str(), std::move(bitmap)))
-        std::fprintf(stderr, "Placed bitmap %s to %s, %i %i\n", name.c_str(), path.c_str(), width, height);
-    return 0;
-}
-
-int DL_ExtractPalette(lua_State* L) {
-    if (!CheckArgs(L, "DL_ExtractPalette", 2)) return 0;
-    const std::string name = ArgString(L, 1);
-    const std::string path = ArgString(L, 2);
-    CorvelLumpManager* lumps = GetLumpManager();
-    std::unique_ptr<Palette> palette = lumps ? ExtractPalette(*lumps, name.c_str()) : nullptr;
-    if (!palette) {
-        std::fprintf(stderr, "DL_ExtractPalette:  Failed, no Palette named %s found.\n", name.c_str());
-        return 0;
-    }
-    Register(path.c_str(), std::move(palette));
+    if (ScriptVariable* variable = FindVariable(*library, "VM_SetSaveFlag", path, &missing))
+        variable->saveFlag = args.Bool(2);
     return 0;
 }
 
 // Registration order as the content expects: the VM_ rows sit between
-// DL_ClearActiveEntity and DL_IndexDLObject, and the image loaders belong
-// just before DL_PrintSysVars.
+// DL_ClearActiveEntity and DL_IndexDLObject. The image loaders of the
+// resource family come after this table.
 const LuaFunctionRow kRows[] = {
     {"DL_AddPath", DL_AddPath},
     {"DL_SetActiveObject", DL_SetActiveObject},
@@ -275,12 +235,11 @@ const LuaFunctionRow kRows[] = {
     {"DL_IndexDLObject", DL_IndexDLObject},
     {"DL_PushIndexedObject", DL_PushIndexedObject},
     {"DL_ClearPointerIndex", DL_ClearPointerIndex},
-    {"DL_LoadBitmap", DL_LoadBitmap},
-    {"DL_ExtractBitmap", DL_ExtractBitmap},
-    {"DL_ExtractPalette", DL_ExtractPalette},
     {"DL_PrintSysVars", DL_PrintSysVars},
 };
 
 }  // namespace
 
-void RegisterDataLibraryFunctions(lua_State* L) { RegisterFunctions(L, kRows); }
+void RegisterDataLibraryFunctions(lua_State* L, DataLibrary* const* library) {
+    RegisterFunctionsWithSlot(L, kRows, library);
+}

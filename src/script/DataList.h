@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 #include "util/LinkedList.h"
 
 class DataValue {
@@ -111,4 +111,12 @@ private:
 
 // Lua family DataList_ (acts on the data library's active object).
 struct lua_State;
+class ScriptArgs;
 void RegisterDataListFunctions(lua_State* L);
+
+// The work of DataList_Define, DataList_SetData and DataList_GetData on a
+// given list, with their arguments and messages, for families that hand
+// scripts the list of an object of theirs (the RE_ data functions).
+int DataListDefine(lua_State* L, const ScriptArgs& args, DataList& list);
+int DataListSetData(lua_State* L, const ScriptArgs& args, DataList& list);
+int DataListGetData(lua_State* L, const ScriptArgs& args, DataList& list);

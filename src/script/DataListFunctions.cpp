@@ -2,7 +2,7 @@
 // which must carry a data list (GUI objects and other DataList classes).
 // Every message prints even when the silence flag is set.
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "script/DataList.h"
@@ -10,65 +10,75 @@
 
 namespace {
 
-// The active object's data list, or null with the family's message.
-DataList* ActiveDataList(const char* function) {
-    DataList* list = dynamic_cast<DataList*>(ActiveObject());
-    if (!list) std::fprintf(stderr, "%s:  Failed, no active object\n", function);
-    return list;
-}
+constexpr FunctionMessage kNoActiveList{"%s:  Failed, no active object\n", Mute::Never};
 
 // Reads (name, type, value) into a typed value; false with the family's
 // message when the type letter is unknown.
-bool ReadValue(lua_State* L, const char* function, DataValue* out) {
-    std::string type = ArgString(L, 2);
-    if (type == "N") {
-        *out = DataValue::Number(ArgFloat(L, 3));
+bool ReadValue(const ScriptArgs& args, const char* function, DataValue* out) {
+    const char* type = args.Text(2);
+    if (std::strcmp(type, "N") == 0) {
+        *out = DataValue::Number(args.Float(3));
         return true;
     }
-    if (type == "S") {
-        *out = DataValue::String(ArgString(L, 3));
+    if (std::strcmp(type, "S") == 0) {
+        *out = DataValue::String(args.String(3));
         return true;
     }
-    std::fprintf(stderr, "%s:  Failed, cannot resolve type %s\n", function, type.c_str());
+    Report(Mute::Never, "%s:  Failed, cannot resolve type %s\n", function, type);
     return false;
+}
+
+// The name argument of a (name, type[, value]) call with `count` arguments.
+const char* NameArgument(const ScriptArgs& args, const char* function, int count) {
+    const char* name = args.Count() == count && args.Readable() ? args.TextOrNull(1) : nullptr;
+    if (!name) Report(kFamilyBadArgs, function);
+    return name;
 }
 
 // Shared by Define and SetData, which differ only in whether strict mode
 // applies.
-int StoreData(lua_State* L, const char* function, bool define) {
-    const char* name = ArgCount(L) == 3 ? ArgCString(L, 1) : nullptr;
-    if (!name) {
-        ReportBadArgsLoud(function);
-        return 0;
-    }
-    DataList* list = ActiveDataList(function);
-    if (!list) return 0;
+int StoreData(const ScriptArgs& args, const char* function, bool define, DataList& list) {
+    const char* name = NameArgument(args, function, 3);
+    if (!name) return 0;
     DataValue value = DataValue::Number(0.0f);
-    if (!ReadValue(L, function, &value)) return 0;
-    if (define) list->DefineDataEntry(name, std::move(value));
-    else list->AddDataEntry(name, std::move(value));
+    if (!ReadValue(args, function, &value)) return 0;
+    if (define) list.DefineDataEntry(name, std::move(value));
+    else list.AddDataEntry(name, std::move(value));
     return 0;
 }
 
-int DataList_Define(lua_State* L) { return StoreData(L, "DataList_Define", true); }
+int GetData(lua_State* L, const ScriptArgs& args, DataList& list) {
+    const char* name = NameArgument(args, "DataList_GetData", 2);
+    if (!name) return ReturnNumber(L, 0);
+    const DataValue* value = list.GetDataEntry(name);
+    if (!value) return ReturnNumber(L, 0);
+    const char* type = args.Text(2);
+    if (std::strcmp(type, "N") == 0) return ReturnNumber(L, value->AsFloat());
+    if (std::strcmp(type, "S") == 0) return ReturnString(L, value->AsString().c_str());
+    Report(Mute::Never, "DataList_GetData:  Failed, cannot resolve type %s\n", type);
+    return ReturnNumber(L, 0);
+}
 
-int DataList_SetData(lua_State* L) { return StoreData(L, "DataList_SetData", false); }
+// The argument list is checked before the active object, as it always was.
+int DataList_Define(lua_State* L) {
+    ScriptArgs args(L);
+    if (!NameArgument(args, "DataList_Define", 3)) return 0;
+    DataList* list = ActiveAs<DataList>("DataList_Define", AnyType, kNoActiveList);
+    return list ? DataListDefine(L, args, *list) : 0;
+}
+
+int DataList_SetData(lua_State* L) {
+    ScriptArgs args(L);
+    if (!NameArgument(args, "DataList_SetData", 3)) return 0;
+    DataList* list = ActiveAs<DataList>("DataList_SetData", AnyType, kNoActiveList);
+    return list ? DataListSetData(L, args, *list) : 0;
+}
 
 int DataList_GetData(lua_State* L) {
-    const char* name = ArgCount(L) == 2 ? ArgCString(L, 1) : nullptr;
-    if (!name) {
-        ReportBadArgsLoud("DataList_GetData");
-        return ReturnNumber(L, 0);
-    }
-    DataList* list = ActiveDataList("DataList_GetData");
-    if (!list) return ReturnNumber(L, 0);
-    const DataValue* value = list->GetDataEntry(name);
-    if (!value) return ReturnNumber(L, 0);
-    std::string type = ArgString(L, 2);
-    if (type == "N") return ReturnNumber(L, value->AsFloat());
-    if (type == "S") return ReturnString(L, value->AsString().c_str());
-    std::fprintf(stderr, "DataList_GetData:  Failed, cannot resolve type %s\n", type.c_str());
-    return ReturnNumber(L, 0);
+    ScriptArgs args(L);
+    if (!NameArgument(args, "DataList_GetData", 2)) return ReturnNumber(L, 0);
+    DataList* list = ActiveAs<DataList>("DataList_GetData", AnyType, kNoActiveList);
+    return list ? GetData(L, args, *list) : ReturnNumber(L, 0);
 }
 
 const LuaFunctionRow kRows[] = {
@@ -78,5 +88,15 @@ const LuaFunctionRow kRows[] = {
 };
 
 }  // namespace
+
+int DataListDefine(lua_State*, const ScriptArgs& args, DataList& list) {
+    return StoreData(args, "DataList_Define", true, list);
+}
+
+int DataListSetData(lua_State*, const ScriptArgs& args, DataList& list) {
+    return StoreData(args, "DataList_SetData", false, list);
+}
+
+int DataListGetData(lua_State* L, const ScriptArgs& args, DataList& list) { return GetData(L, args, list); }
 
 void RegisterDataListFunctions(lua_State* L) { RegisterFunctions(L, kRows); }

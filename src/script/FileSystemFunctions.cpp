@@ -1,7 +1,7 @@
 // Script family FS_: directory scanners. FS_Open pushes a scanner on the
 // scanner stack; the other functions work on the newest one.
 
-#include <cstdio>
+#include <memory>
 
 #include "script/CorvelFileSystem.h"
 #include "script/LuaBinding.h"
@@ -11,9 +11,14 @@ namespace {
 // What FS_Iterate gives past the end or with no scanner open.
 constexpr const char* kNoPath = "NULL";
 
-CorvelFileSystem* NewestScanner() { return ScannerStack().LastValue(); }
+ScannerStack* Stack(lua_State* L) { return OwnerInSlot<ScannerStack>(L); }
 
-void ReportNoScanner() { std::fprintf(stderr, "FS_Reset:  Failed, no open CorvelFileSystem.\n"); }
+CorvelFileSystem* NewestScanner(lua_State* L) {
+    ScannerStack* stack = Stack(L);
+    CorvelFileSystem* scanner = stack ? stack->LastValue() : nullptr;
+    if (!scanner) Report(Mute::Never, "FS_Reset:  Failed, no open CorvelFileSystem.\n");
+    return scanner;
+}
 
 const char* Reason(CorvelFileSystem::ScanResult result) {
     switch (result) {
@@ -25,42 +30,36 @@ const char* Reason(CorvelFileSystem::ScanResult result) {
 
 // FS_Open(directory [, recursive])
 int FS_Open(lua_State* L) {
-    int count = ArgCount(L);
-    const char* directory = ArgCString(L, 1);
-    if (count < 1 || count > 2 || !directory) {
-        ReportBadArgs("FS_Open");
+    ScriptArgs args(L);
+    const char* directory = args.TextOrNull(1);
+    if (!CheckArgsOneOf(args, "FS_Open", {1, 2})) return ReturnNothing(L);
+    if (!directory) {
+        Report(kBadArgs, "FS_Open");
         return ReturnNothing(L);
     }
-    auto* scanner = new CorvelFileSystem;
-    scanner->SetRecursive(count < 2 || ArgBool(L, 2));
+    ScannerStack* stack = Stack(L);
+    if (!stack) return ReturnNothing(L);
+    auto scanner = std::make_unique<CorvelFileSystem>();
+    scanner->SetRecursive(args.Count() < 2 || args.Bool(2));
     CorvelFileSystem::ScanResult result = scanner->Scan(directory);
     if (result != CorvelFileSystem::ScanResult::Ok)
-        std::fprintf(stderr, "FS_Open:  Failed, cannot open directory %s, %s.\n", directory, Reason(result));
+        Report(Mute::Never, "FS_Open:  Failed, cannot open directory %s, %s.\n", directory, Reason(result));
     // Pushed even when empty, so the script's matching FS_Close still closes
     // this scanner and not the one opened before it.
-    ScannerStack().Add("X", scanner);
+    stack->Add("X", scanner.release());
     return ReturnNothing(L);
 }
 
 // FS_Reset()
 int FS_Reset(lua_State* L) {
-    CorvelFileSystem* scanner = NewestScanner();
-    if (!scanner) {
-        ReportNoScanner();
-        return ReturnNothing(L);
-    }
-    scanner->Reset();
+    if (CorvelFileSystem* scanner = NewestScanner(L)) scanner->Reset();
     return ReturnNothing(L);
 }
 
 // FS_Iterate() -> path, or "NULL" past the end
 int FS_Iterate(lua_State* L) {
-    CorvelFileSystem* scanner = NewestScanner();
-    if (!scanner) {
-        ReportNoScanner();
-        return ReturnString(L, kNoPath);
-    }
-    const char* path = scanner->NameAtCursor();
+    CorvelFileSystem* scanner = NewestScanner(L);
+    const char* path = scanner ? scanner->NameAtCursor() : nullptr;
     if (!path) return ReturnString(L, kNoPath);
     ReturnString(L, path);
     scanner->Advance();
@@ -69,7 +68,7 @@ int FS_Iterate(lua_State* L) {
 
 // FS_Close()
 int FS_Close(lua_State* L) {
-    ScannerStack().RemoveTail();
+    if (ScannerStack* stack = Stack(L)) stack->RemoveTail();
     return ReturnNothing(L);
 }
 
@@ -82,4 +81,6 @@ constexpr LuaFunctionRow kRows[] = {
 
 }  // namespace
 
-void RegisterFileSystemFunctions(lua_State* L) { RegisterFunctions(L, kRows); }
+void RegisterFileSystemFunctions(lua_State* L, ScannerStack* const* stack) {
+    RegisterFunctionsWithSlot(L, kRows, stack);
+}

@@ -1,8 +1,9 @@
 #include "script/LuaBinding.h"
 
-#include "script/DataLibrary.h"
 #include "core/GlobalState.h"
+#include "script/DataLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -23,63 +24,135 @@ void RegisterFunctionsWithOwner(lua_State* L, std::span<const LuaFunctionRow> ro
     }
 }
 
+// --- Messages -----------------------------------------------------------------
+
 bool IsSilenced() { return g_silenced; }
 void SetSilenced(bool silenced) { g_silenced = silenced; }
 
-void PrintUnlessSilenced(const char* format, ...) {
-    if (g_silenced) return;
+void Report(Mute mute, const char* format, ...) {
+    if (mute == Mute::WhenSilenced && g_silenced) return;
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
     va_end(args);
 }
 
-void ReportBadArgs(const char* function) { PrintUnlessSilenced("%s: Failed, invalid argument list\n", function); }
-
-void ReportBadArgsLoud(const char* function) {
-    std::fprintf(stderr, "%s:  Failed, invalid argument list\n", function);
-}
-
-void ReportWrongType(const char* function) {
-    PrintUnlessSilenced("%s: Failed, rActiveObject was wrong type, or NULL.\n", function);
+void Report(const FunctionMessage& message, const char* function) {
+    if (message.mute == Mute::WhenSilenced && g_silenced) return;
+    std::fprintf(stderr, message.format, function);
 }
 
 void ReportCannotResolve(const char* function, const char* property, int totalArgs) {
-    PrintUnlessSilenced("%s: Failed, cannot resolve %s with %i args.\n", function, property, totalArgs);
+    Report(Mute::WhenSilenced, "%s: Failed, cannot resolve %s with %i args.\n", function, property, totalArgs);
 }
 
 void ReportNoSuchProperty(const char* function, const char* property) {
-    std::fprintf(stderr, "%s: Failed, %s does not match any property.\n", function, property);
+    Report(Mute::Never, "%s: Failed, %s does not match any property.\n", function, property);
 }
 
-bool CheckArgs(lua_State* L, const char* function, int exact) {
-    if (lua_gettop(L) == exact) return true;
-    ReportBadArgs(function);
-    return false;
+int SetterNoMatch(lua_State*, const char* function, const char* name, int totalArgs) {
+    ReportCannotResolve(function, name, totalArgs);
+    return 0;
 }
 
-bool CheckArgsAtLeast(lua_State* L, const char* function, int minimum) {
-    if (lua_gettop(L) >= minimum) return true;
-    ReportBadArgs(function);
-    return false;
+int GetterNoMatch(lua_State* L, const char* function, const char* name, int) {
+    ReportNoSuchProperty(function, name);
+    return ReturnNil(L);
 }
 
-double ArgDouble(lua_State* L, int index) { return lua_tonumber(L, index); }
+// --- Arguments ------------------------------------------------------------------
 
-float ArgFloat(lua_State* L, int index) { return static_cast<float>(lua_tonumber(L, index)); }
+ScriptArgs::ScriptArgs(lua_State* L) : L_(L), count_(lua_gettop(L)) {
+    if (count_ > kInline) more_.resize(static_cast<size_t>(count_ - kInline));
+    for (int i = 1; i <= count_; ++i) {
+        Value& value = i <= kInline ? inline_[i - 1] : more_[static_cast<size_t>(i - kInline - 1)];
+        Read(i, value);
+    }
+}
 
-int32_t ArgInt(lua_State* L, int index) {
-    double v = lua_tonumber(L, index);
+void ScriptArgs::Read(int index, Value& value) {
+    value.type = lua_type(L_, index);
+    int isNumber = 0;
+    value.number = lua_tonumberx(L_, index, &isNumber);
+    value.isNumber = isNumber != 0;
+    value.truth = lua_toboolean(L_, index) != 0;
+    switch (value.type) {
+        case LUA_TSTRING:
+            // Points into the Lua string, which the stack keeps alive for the
+            // whole call.
+            value.text = lua_tolstring(L_, index, &value.length);
+            return;
+        case LUA_TNUMBER:
+            // Lua's own number format, without converting the stack slot.
+            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), LUA_NUMBER_FMT, value.number));
+            break;
+        case LUA_TBOOLEAN:
+            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), "%s", value.truth ? "true" : "false"));
+            break;
+        case LUA_TNIL:
+            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), "nil"));
+            break;
+        default:
+            // A __tostring would run script code in the middle of the call.
+            // luaL_getmetafield reads the metatable raw, so asking runs none.
+            if (luaL_getmetafield(L_, index, "__tostring")) {
+                lua_pop(L_, 1);
+                readable_ = false;
+            }
+            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), "%s: %p",
+                                                             lua_typename(L_, value.type), lua_topointer(L_, index)));
+            break;
+    }
+    value.length = std::min(value.length, sizeof(value.own) - 1);
+    value.text = value.own;
+}
+
+const ScriptArgs::Value* ScriptArgs::At(int index) const {
+    if (index < 1 || index > count_) return nullptr;
+    return index <= kInline ? &inline_[index - 1] : &more_[static_cast<size_t>(index - kInline - 1)];
+}
+
+int ScriptArgs::Type(int index) const {
+    const Value* v = At(index);
+    return v ? v->type : LUA_TNONE;
+}
+
+bool ScriptArgs::IsText(int index) const {
+    const int t = Type(index);
+    return t == LUA_TSTRING || t == LUA_TNUMBER;
+}
+
+bool ScriptArgs::IsNumber(int index) const {
+    const Value* v = At(index);
+    return v && v->isNumber;
+}
+
+const char* ScriptArgs::Text(int index) const {
+    const Value* v = At(index);
+    return v ? v->text : "";
+}
+
+size_t ScriptArgs::TextLength(int index) const {
+    const Value* v = At(index);
+    return v ? v->length : 0;
+}
+
+double ScriptArgs::Double(int index) const {
+    const Value* v = At(index);
+    return v ? v->number : 0.0;
+}
+
+int32_t ScriptArgs::Int(int index) const {
+    const double v = Double(index);
     if (std::isnan(v)) return 0;
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
 
-uint32_t ArgUInt(lua_State* L, int index) {
-    double v = lua_tonumber(L, index);
+uint32_t ScriptArgs::UInt(int index) const {
+    const double v = Double(index);
     if (std::isnan(v) || v <= 0.0) {
-        // Negative integers wrap as C would store them in an unsigned field.
         if (v < 0.0 && v >= -2147483648.0) return static_cast<uint32_t>(static_cast<int32_t>(v));
         return 0;
     }
@@ -87,24 +160,63 @@ uint32_t ArgUInt(lua_State* L, int index) {
     return static_cast<uint32_t>(v);
 }
 
-bool ArgBool(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
-
-std::string ArgString(lua_State* L, int index) {
-    if (lua_isnone(L, index)) return std::string();
-    size_t len = 0;
-    const char* text = luaL_tolstring(L, index, &len);
-    std::string out(text ? text : "", text ? len : 0);
-    lua_pop(L, 1);
-    return out;
+bool ScriptArgs::Bool(int index) const {
+    const Value* v = At(index);
+    return v && v->truth;
 }
 
-const char* ArgCString(lua_State* L, int index) {
-    int t = lua_type(L, index);
-    if (t != LUA_TSTRING && t != LUA_TNUMBER) return nullptr;
-    return lua_tostring(L, index);
+std::string ValueText(lua_State* L, int index) {
+    const int absolute = lua_absindex(L, index);
+    const int type = lua_type(L, absolute);
+    if (type == LUA_TNONE) return std::string();
+    if (type != LUA_TSTRING && type != LUA_TNUMBER && type != LUA_TBOOLEAN && type != LUA_TNIL &&
+        luaL_getmetafield(L, absolute, "__tostring")) {
+        lua_pop(L, 1);
+        return "(unreadable)";
+    }
+    if (type == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, absolute, &length);
+        return std::string(text, length);
+    }
+    char buffer[64];
+    switch (type) {
+        case LUA_TNUMBER: std::snprintf(buffer, sizeof(buffer), LUA_NUMBER_FMT, lua_tonumber(L, absolute)); break;
+        case LUA_TBOOLEAN: return lua_toboolean(L, absolute) ? "true" : "false";
+        case LUA_TNIL: return "nil";
+        default:
+            std::snprintf(buffer, sizeof(buffer), "%s: %p", lua_typename(L, type), lua_topointer(L, absolute));
+            break;
+    }
+    return buffer;
 }
+
+// --- Checks ---------------------------------------------------------------------
+
+bool CheckArgs(const ScriptArgs& args, const char* function, int exact, const FunctionMessage& message) {
+    if (args.Count() == exact && args.Readable()) return true;
+    Report(message, function);
+    return false;
+}
+
+bool CheckArgsAtLeast(const ScriptArgs& args, const char* function, int minimum, const FunctionMessage& message) {
+    if (args.Count() >= minimum && args.Readable()) return true;
+    Report(message, function);
+    return false;
+}
+
+bool CheckArgsOneOf(const ScriptArgs& args, const char* function, std::initializer_list<int> counts,
+                    const FunctionMessage& message) {
+    if (args.Readable() && std::find(counts.begin(), counts.end(), args.Count()) != counts.end()) return true;
+    Report(message, function);
+    return false;
+}
+
+// --- The active object ----------------------------------------------------------
+
+DataLibrary* ScriptLibrary() { return Global().dataLibrary; }
 
 RootObject* ActiveObject() {
-    DataLibrary* library = Global().dataLibrary;
+    DataLibrary* library = ScriptLibrary();
     return library ? library->GetActiveObject() : nullptr;
 }

@@ -1,13 +1,33 @@
 #pragma once
 // The one place that holds the conventions of every script function:
-// registration from a table, argument-count checks, reading arguments,
+// registration from a table, reading the arguments, argument-count checks,
 // typed access to the data library's active object, property dispatch and
 // the shared failure messages with the silence flag.
 //
 // A family is a file with a table of {Lua name, function} rows handed to
-// RegisterFunctions; each function is a few lines that check, convert and
-// call into the engine class. Failures never raise Lua errors: they print
-// and return normally.
+// RegisterFunctions (or, for a family that acts on one manager, to
+// RegisterFunctionsWithOwner / RegisterFunctionsWithSlot); each function is
+// a few lines that read its arguments, check, and call into the engine
+// class:
+//
+//   int CM_Rebind(lua_State* L) {
+//       ScriptArgs args(L);
+//       if (!CheckArgs(args, "CM_Rebind", 3)) return ReturnNothing(L);
+//       if (ControlManager* cm = OwnerInSlot<ControlManager>(L)) cm->Rebind(args.Text(1), args.Text(2), args.Text(3));
+//       return ReturnNothing(L);
+//   }
+//
+// Failures never raise Lua errors: they print and return normally. Two
+// rules keep a hostile script from breaking the engine through a bound
+// function:
+//  - All arguments are read (ScriptArgs) before anything is looked up, and
+//    reading runs no script code: a value whose conversion to text would run
+//    a __tostring metamethod counts as a wrong argument. So nothing a
+//    function found can be freed under it by the script while it works.
+//  - Nothing owned by the function may live across a Lua call that can
+//    raise (the system Lua unwinds with longjmp and skips destructors).
+//    After ScriptArgs, a bound function only pushes results and runs
+//    scripts through the Lua manager, which calls them protected.
 
 #include <lua.hpp>
 
@@ -16,8 +36,11 @@
 #include <span>
 #include <string>
 #include <strings.h>
+#include <vector>
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
+
+class DataLibrary;
 
 struct LuaFunctionRow {
     const char* name;
@@ -27,56 +50,149 @@ struct LuaFunctionRow {
 // Registers every row as a Lua global; a later row or family with the same
 // name replaces the earlier function.
 void RegisterFunctions(lua_State* L, std::span<const LuaFunctionRow> rows);
-// The same, each function carrying `owner` as its first upvalue, for
-// families that act on one manager: reading it back (OwnerOf) costs a few
-// instructions where a registry or global lookup costs hundreds.
+
+// The same, each function carrying `owner` as its upvalue, for a family
+// registered by the manager it acts on (the Lua manager's LM_): reading it
+// back (OwnerOf) costs a few instructions where a global lookup costs more
+// and ties the family to the program's one instance.
 void RegisterFunctionsWithOwner(lua_State* L, std::span<const LuaFunctionRow> rows, void* owner);
 template <class T>
 T* OwnerOf(lua_State* L) {
     return static_cast<T*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
 
-// --- Silence flag (LM_SetSilenceFlag). It mutes the shared messages below
-// that say so; families' own "name:  Failed, ..." messages always print.
+// For a family registered at boot before its manager exists: the upvalue is
+// the address of the pointer that will hold the manager (the engine's slot
+// for it, or a test's own), read at each call. Null until the manager is
+// created; the functions then do nothing.
+template <class T>
+void RegisterFunctionsWithSlot(lua_State* L, std::span<const LuaFunctionRow> rows, T* const* slot) {
+    RegisterFunctionsWithOwner(L, rows, const_cast<T**>(slot));
+}
+template <class T>
+T* OwnerInSlot(lua_State* L) {
+    T* const* slot = static_cast<T* const*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return slot ? *slot : nullptr;
+}
+
+// --- Messages. Whether LM_SetSilenceFlag mutes a message is part of the
+// message, stated where it is defined.
+enum class Mute { WhenSilenced, Never };
+
 bool IsSilenced();
 void SetSilenced(bool silenced);
 
-// --- Shared messages.
-// "%s: Failed, invalid argument list\n" (muted by the silence flag).
-void ReportBadArgs(const char* function);
-// "%s:  Failed, invalid argument list\n": a family's own form, always printed.
-void ReportBadArgsLoud(const char* function);
-// "%s: Failed, rActiveObject was wrong type, or NULL.\n" (muted).
-void ReportWrongType(const char* function);
-// "%s: Failed, cannot resolve %s with %i args.\n" (muted).
+// Prints the message to the log unless `mute` says the silence flag mutes it
+// and the flag is set.
+void Report(Mute mute, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A failure message about one function: its format takes the function's Lua
+// name as its only argument.
+struct FunctionMessage {
+    const char* format;
+    Mute mute;
+};
+
+// The shared messages.
+inline constexpr FunctionMessage kBadArgs{"%s: Failed, invalid argument list\n", Mute::WhenSilenced};
+inline constexpr FunctionMessage kWrongType{"%s: Failed, rActiveObject was wrong type, or NULL.\n",
+                                            Mute::WhenSilenced};
+// The form several families print instead of kBadArgs; it is never muted.
+inline constexpr FunctionMessage kFamilyBadArgs{"%s:  Failed, invalid argument list\n", Mute::Never};
+
+void Report(const FunctionMessage& message, const char* function);
+
+// "%s: Failed, cannot resolve %s with %i args.\n" (muted by the silence flag).
 void ReportCannotResolve(const char* function, const char* property, int totalArgs);
-// "%s: Failed, %s does not match any property.\n" (always printed).
+// "%s: Failed, %s does not match any property.\n" (never muted).
 void ReportNoSuchProperty(const char* function, const char* property);
-// Prints unless silenced (for a family's own muted messages).
-void PrintUnlessSilenced(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// --- Argument counts. Each returns whether the count is right and prints
-// the shared (muted) message when it is not.
-inline int ArgCount(lua_State* L) { return lua_gettop(L); }
-bool CheckArgs(lua_State* L, const char* function, int exact);
-bool CheckArgsAtLeast(lua_State* L, const char* function, int minimum);
+// --- Arguments.
+//
+// The arguments of one call, read once at the top of the function. Every
+// reading is kept as the number and the text of the value:
+//  - strings as they are, numbers as Lua writes them ("2", "0.5"),
+//    booleans "true"/"false", nil "nil";
+//  - tables, functions, userdata and threads as their type and address
+//    ("table: 0x..."), as Lua's tostring writes them;
+//  - except a value whose metatable has a __tostring field: converting it
+//    would run script code, so it makes the whole argument list unreadable.
+// Numbers are read as Lua's tonumber reads them (numeric strings count,
+// anything else is 0). Indices are 1-based; an absent argument reads as
+// nil, with the text "" (empty).
+class ScriptArgs {
+public:
+    explicit ScriptArgs(lua_State* L);
+    ScriptArgs(const ScriptArgs&) = delete;
+    ScriptArgs& operator=(const ScriptArgs&) = delete;
 
-// --- Reading arguments (1-based Lua stack indices).
-// Reals: Lua numbers narrowed to float; a non-number reads as 0.
-float ArgFloat(lua_State* L, int index);
-double ArgDouble(lua_State* L, int index);
-// Counts, indices, flags, ids: truncated toward zero and clamped to the
-// int32 range, so out-of-range numbers never overflow.
-int32_t ArgInt(lua_State* L, int index);
-uint32_t ArgUInt(lua_State* L, int index);
-// Lua truth: only nil and false are false.
-bool ArgBool(lua_State* L, int index);
-// Any value as text by Lua's own tostring rules (numbers as Lua prints
-// them, booleans "true"/"false", nil "nil"); an absent argument is "".
-std::string ArgString(lua_State* L, int index);
-// Argument `index` as a C string when it is a string or number, else null.
-// Valid until the function returns.
-const char* ArgCString(lua_State* L, int index);
+    lua_State* State() const { return L_; }
+    int Count() const { return count_; }
+    // False when some argument could not be read without running script
+    // code; the checks below then refuse the call.
+    bool Readable() const { return readable_; }
+
+    int Type(int index) const;
+    bool IsNil(int index) const { return Type(index) == LUA_TNIL || Type(index) == LUA_TNONE; }
+    // A string, or a number (which Lua would turn into a string).
+    bool IsText(int index) const;
+    // A number, or a string that reads as one.
+    bool IsNumber(int index) const;
+
+    // Always a NUL-terminated text, valid until the function returns.
+    const char* Text(int index) const;
+    std::string String(int index) const { return std::string(Text(index), TextLength(index)); }
+    size_t TextLength(int index) const;
+    // The text of a string or number argument, null for anything else.
+    const char* TextOrNull(int index) const { return IsText(index) ? Text(index) : nullptr; }
+
+    double Double(int index) const;
+    // Reals: narrowed to float.
+    float Float(int index) const { return static_cast<float>(Double(index)); }
+    // Counts, indices, flags, ids: truncated toward zero and clamped to the
+    // int32 range, so out-of-range numbers never overflow.
+    int32_t Int(int index) const;
+    // As C would store a negative int32 in an unsigned field; clamped above.
+    uint32_t UInt(int index) const;
+    // Lua truth: only nil and false (and an absent argument) are false.
+    bool Bool(int index) const;
+
+private:
+    struct Value {
+        int type = LUA_TNONE;
+        bool isNumber = false;
+        bool truth = false;
+        double number = 0.0;
+        const char* text = "";
+        size_t length = 0;
+        // Text of numbers, booleans and addresses.
+        char own[40] = {};
+    };
+    const Value* At(int index) const;
+    void Read(int index, Value& value);
+
+    static constexpr int kInline = 8;
+    lua_State* L_;
+    int count_ = 0;
+    bool readable_ = true;
+    Value inline_[kInline];
+    std::vector<Value> more_;
+};
+
+// One Lua value as ScriptArgs reads it (for code outside a bound function,
+// such as tests and engine code reading globals). A value that would run a
+// metamethod reads as "(unreadable)". The stack is left as it was.
+std::string ValueText(lua_State* L, int index);
+
+// --- Argument counts. Each returns whether the count is right and every
+// argument readable, and prints `message` with the function's name when not.
+bool CheckArgs(const ScriptArgs& args, const char* function, int exact,
+               const FunctionMessage& message = kBadArgs);
+bool CheckArgsAtLeast(const ScriptArgs& args, const char* function, int minimum,
+                      const FunctionMessage& message = kBadArgs);
+// Any count listed in `counts`.
+bool CheckArgsOneOf(const ScriptArgs& args, const char* function, std::initializer_list<int> counts,
+                    const FunctionMessage& message = kBadArgs);
 
 // --- Results.
 inline int ReturnNothing(lua_State*) { return 0; }
@@ -101,30 +217,28 @@ inline int ReturnString(lua_State* L, const char* value) {
     return 1;
 }
 
-// --- The active object. Null when there is none (or no data library yet).
+// --- The active object.
+// The data library scripts work on (null before it exists).
+DataLibrary* ScriptLibrary();
+// Null when there is none (or no data library yet).
 RootObject* ActiveObject();
 
-// The active object as T when one exists and is a T (no type-number check).
-template <class T>
-T* ActiveAs(const char* function) {
-    T* object = dynamic_cast<T*>(ActiveObject());
-    if (!object) ReportWrongType(function);
-    return object;
+// Which type numbers a function accepts for its active object.
+using TypeTest = bool (*)(int32_t type);
+inline bool AnyType(int32_t) { return true; }
+template <int32_t Low, int32_t High = Low>
+bool TypeIn(int32_t type) {
+    return type >= Low && type <= High;
 }
 
-// The active object as T when its type number is in [low, high].
+// The active object as T when there is one, it is a T and its type number
+// passes `test`; otherwise null, after `message` with the function's name.
 template <class T>
-T* ActiveAsInRange(const char* function, int32_t low, int32_t high) {
+T* ActiveAs(const char* function, TypeTest test = AnyType, const FunctionMessage& message = kWrongType) {
     RootObject* active = ActiveObject();
-    T* object = (active && active->type >= low && active->type <= high) ? dynamic_cast<T*>(active) : nullptr;
-    if (!object) ReportWrongType(function);
+    T* object = active && test(active->type) ? dynamic_cast<T*>(active) : nullptr;
+    if (!object) Report(message, function);
     return object;
-}
-
-// The active object as T when its type number is exactly `type`.
-template <class T>
-T* ActiveAsType(const char* function, int32_t type) {
-    return ActiveAsInRange<T>(function, type, type);
 }
 
 // --- Property dispatch for *_SetProperty / *_GetProperty. The property name
@@ -134,45 +248,45 @@ template <class T>
 struct PropertyRow {
     const char* name;
     int totalArgs;
-    // Reads its values from stack indices 2.. and returns the number of
-    // results it pushed.
-    int (*apply)(lua_State* L, T& object);
+    // Reads its values from arguments 2.. and returns the number of results
+    // it pushed.
+    int (*apply)(lua_State* L, const ScriptArgs& args, T& object);
 };
 
 enum class NameCase { Sensitive, Insensitive };
 
+// What a call whose name and count match no row does: prints the family's
+// message and returns the number of results it pushed.
+using NoMatchHandler = int (*)(lua_State* L, const char* function, const char* name, int totalArgs);
+// Setters: "cannot resolve" (muted), no result.
+int SetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
+// Getters: "does not match any property" (never muted), nil.
+int GetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
+
 template <class T>
-const PropertyRow<T>* FindPropertyRow(std::span<const PropertyRow<T>> rows, const char* name, int totalArgs,
-                                      NameCase nameCase = NameCase::Sensitive) {
+struct PropertyTable {
+    const char* function;
+    std::span<const PropertyRow<T>> rows;
+    NoMatchHandler noMatch = SetterNoMatch;
+    NameCase nameCase = NameCase::Sensitive;
+};
+
+template <class T>
+const PropertyRow<T>* FindPropertyRow(const PropertyTable<T>& table, const char* name, int totalArgs) {
     if (!name) return nullptr;
-    for (const PropertyRow<T>& row : rows) {
+    for (const PropertyRow<T>& row : table.rows) {
         if (row.totalArgs != totalArgs) continue;
-        bool same = nameCase == NameCase::Sensitive ? std::strcmp(row.name, name) == 0
-                                                    : strcasecmp(row.name, name) == 0;
+        bool same = table.nameCase == NameCase::Sensitive ? std::strcmp(row.name, name) == 0
+                                                           : strcasecmp(row.name, name) == 0;
         if (same) return &row;
     }
     return nullptr;
 }
 
-// Setter: an unknown name or count prints the "cannot resolve" message and
-// changes nothing.
+// Applies the matching row to `object`, or the table's no-match handler.
 template <class T>
-int DispatchSetProperty(lua_State* L, const char* function, std::span<const PropertyRow<T>> rows, T& object,
-                        NameCase nameCase = NameCase::Sensitive) {
-    int total = ArgCount(L);
-    const char* name = ArgCString(L, 1);
-    if (const PropertyRow<T>* row = FindPropertyRow(rows, name, total, nameCase)) return row->apply(L, object);
-    ReportCannotResolve(function, name ? name : "(none)", total);
-    return 0;
-}
-
-// Getter: an unknown name prints "does not match any property" and gives nil.
-template <class T>
-int DispatchGetProperty(lua_State* L, const char* function, std::span<const PropertyRow<T>> rows, T& object,
-                        NameCase nameCase = NameCase::Sensitive) {
-    int total = ArgCount(L);
-    const char* name = ArgCString(L, 1);
-    if (const PropertyRow<T>* row = FindPropertyRow(rows, name, total, nameCase)) return row->apply(L, object);
-    ReportNoSuchProperty(function, name ? name : "(none)");
-    return ReturnNil(L);
+int DispatchProperty(lua_State* L, const ScriptArgs& args, const PropertyTable<T>& table, T& object) {
+    const char* name = args.TextOrNull(1);
+    if (const PropertyRow<T>* row = FindPropertyRow(table, name, args.Count())) return row->apply(L, args, object);
+    return table.noMatch(L, table.function, args.Text(1), args.Count());
 }

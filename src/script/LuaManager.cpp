@@ -9,11 +9,6 @@
 
 namespace {
 
-TarballReader& InstalledTarballReader() {
-    static TarballReader reader;
-    return reader;
-}
-
 // lua_dump writer: appends the binary chunk to a string.
 int AppendToString(lua_State*, const void* data, size_t size, void* out) {
     static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
@@ -81,7 +76,7 @@ bool LuaManager::LoadScript(const char* path) {
     }
     if (luaL_loadfilex(L_, path, nullptr) != LUA_OK) {
         const char* message = lua_tostring(L_, -1);
-        PrintUnlessSilenced("Lua Error during Loading: %s\n", message ? message : "(no message)");
+        Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
         return false;
     }
@@ -98,14 +93,14 @@ LuaManager::TarballLoad LuaManager::LoadFromTarball(const std::string& path) {
     auto it = std::lower_bound(chunks_.begin(), chunks_.end(), name,
                                [](const TarballChunk& c, const std::string& n) { return c.name < n; });
     if (it == chunks_.end() || it->name != name) {
-        PrintUnlessSilenced("Could not load file in tarball %s\n", path.c_str());
+        Report(Mute::WhenSilenced, "Could not load file in tarball %s\n", path.c_str());
         return TarballLoad::NotFound;
     }
     const char* chunkName = "Tarball Chunk";
     if (it->compiled.empty()) {
         std::string error;
         if (!Compile(L_, it->source, &it->compiled, &error)) {
-            PrintUnlessSilenced("Lua Error during Loading: %s\n", error.c_str());
+            Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", error.c_str());
             return TarballLoad::Failed;
         }
         ++compileCount_;
@@ -120,7 +115,7 @@ LuaManager::TarballLoad LuaManager::LoadFromTarball(const std::string& path) {
     }
     if (luaL_loadbufferx(L_, it->compiled.data(), it->compiled.size(), chunkName, "b") != LUA_OK) {
         const char* message = lua_tostring(L_, -1);
-        PrintUnlessSilenced("Lua Error during Loading: %s\n", message ? message : "(no message)");
+        Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
         return TarballLoad::Failed;
     }
@@ -135,7 +130,7 @@ bool LuaManager::RunLoaded() {
     if (!callStack_.empty()) callStack_.pop_back();
     if (!ok) {
         const char* message = lua_tostring(L_, -1);
-        PrintUnlessSilenced("Lua Error during Execution: %s\n", message ? message : "(no message)");
+        Report(Mute::WhenSilenced, "Lua Error during Execution: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
     }
     return ok;
@@ -145,7 +140,7 @@ bool LuaManager::ExecuteString(const char* text) {
     if (!text) return false;
     if (luaL_loadbufferx(L_, text, std::strlen(text), "Passed Chunk", "t") != LUA_OK) {
         const char* message = lua_tostring(L_, -1);
-        PrintUnlessSilenced("Lua Error during Loading: %s\n", message ? message : "(no message)");
+        Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
         return false;
     }
@@ -182,20 +177,56 @@ const char* LuaManager::GetArgument(int index) const {
     return arguments_[static_cast<size_t>(index)].c_str();
 }
 
+namespace {
+
+// Run under lua_pcall: a script may have given the globals table an __index
+// (or replaced a global by a proxy) that raises.
+int GetGlobalOfArgument(lua_State* L) {
+    lua_getglobal(L, lua_tostring(L, 1));
+    return 1;
+}
+
+}  // namespace
+
+bool LuaManager::PushGlobal(const char* name) {
+    lua_pushcfunction(L_, GetGlobalOfArgument);
+    lua_pushstring(L_, name);
+    if (lua_pcall(L_, 1, 1, 0) == LUA_OK) {
+        failedGlobalReads_.erase(name);
+        return true;
+    }
+    // Reported once until a read of the name works again: engine code reads
+    // some globals every tick.
+    if (failedGlobalReads_.insert(name).second) {
+        const char* message = lua_tostring(L_, -1);
+        std::fprintf(stderr, "LuaManager: Error, reading the global %s failed (taken as unset): %s\n", name,
+                     message ? message : "(no message)");
+    }
+    lua_pop(L_, 1);
+    lua_pushnil(L_);
+    return false;
+}
+
 float LuaManager::GetGlobalNumber(const char* name) {
     if (!name) return 0.0f;
-    lua_getglobal(L_, name);
     float value = 0.0f;
-    if (lua_type(L_, -1) == LUA_TNUMBER) {
-        value = static_cast<float>(lua_tonumber(L_, -1));
-    } else {
-        std::fprintf(stderr, "LuaManager: Error, could not resolve %s as a number.\n", name);
+    if (PushGlobal(name)) {
+        if (lua_type(L_, -1) == LUA_TNUMBER) value = static_cast<float>(lua_tonumber(L_, -1));
+        else std::fprintf(stderr, "LuaManager: Error, could not resolve %s as a number.\n", name);
     }
     lua_pop(L_, 1);
     return value;
 }
 
-void LuaManager::SetTarballReader(TarballReader reader) { InstalledTarballReader() = std::move(reader); }
+float LuaManager::GetGlobalNumberOrZero(const char* name) {
+    if (!name) return 0.0f;
+    PushGlobal(name);
+    const float value = lua_isnumber(L_, -1) ? static_cast<float>(lua_tonumber(L_, -1)) : 0.0f;
+    lua_pop(L_, 1);
+    return value;
+}
+
+void LuaManager::SetTarballReader(TarballReader reader) { tarballReader_ = std::move(reader); }
 
 void LuaManager::BootTarball(const char* path) {
     tarballOpen_ = false;
@@ -204,8 +235,7 @@ void LuaManager::BootTarball(const char* path) {
     if (!path) return;
 
     std::vector<TarballChunk> chunks;
-    const TarballReader& reader = InstalledTarballReader();
-    if (!reader || !reader(path, chunks)) {
+    if (!tarballReader_ || !tarballReader_(path, chunks)) {
         std::fprintf(stderr, "LuaManager:  Could not open tarball mode on %s\n", path);
         return;
     }

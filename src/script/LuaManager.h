@@ -11,26 +11,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "script/TarballChunk.h"
 #include "util/LinkedList.h"
 
-// One script of an open archive: its name ("Data/Scripts/" + lump name), its
-// source, and its compiled binary chunk once compiled.
-struct TarballChunk {
-    std::string name;
-    std::string source;
-    std::string compiled;
-    // The loaded function, kept in the Lua registry after the first run so
-    // later runs (auto-scripts run theirs every tick) skip loading; -2
-    // (LUA_NOREF) until then.
-    int functionRef = -2;
-};
-
 // Opens a script archive and reads its scripts in the archive's (sorted)
-// order; false when the file cannot be opened as one. The lump layer
-// installs the real reader; tests install their own.
+// order; false when the file cannot be opened as one.
 using TarballReader = std::function<bool(const std::string& path, std::vector<TarballChunk>& chunks)>;
 
 class LuaManager {
@@ -72,10 +61,20 @@ public:
     // Text of argument i, or null when out of range or unset.
     const char* GetArgument(int index) const;
 
+    // The global as a number; 0 with a message when it is not a number (or
+    // its read failed).
     float GetGlobalNumber(const char* name);
+    // The same without the not-a-number message (numeric strings count):
+    // for globals the engine reads every tick and that may well be unset.
+    float GetGlobalNumberOrZero(const char* name);
+    // Pushes the value of a global, read under a protected call. A read
+    // that raises (a hostile __index on the globals table) pushes nil
+    // instead, reports it once and gives false.
+    bool PushGlobal(const char* name);
 
-    // --- Script archive.
-    static void SetTarballReader(TarballReader reader);
+    // --- Script archive. The lump layer installs the real reader at boot;
+    // tests install their own.
+    void SetTarballReader(TarballReader reader);
     void BootTarball(const char* path);
     bool IsTarball() const { return tarballOpen_; }
     void SetLoadFromDiskOnce() { loadFromDiskOnce_ = true; }
@@ -114,6 +113,8 @@ private:
     LinkedList<Macro> macros_{true};
     bool loadFromDiskOnce_ = false;
     int compileCount_ = 0;
+    TarballReader tarballReader_;
+    std::set<std::string> failedGlobalReads_;
 };
 
 void RegisterLuaManagerFunctions(lua_State* L, LuaManager* manager);

@@ -15,27 +15,31 @@ LuaManager* Manager(lua_State* L) { return OwnerOf<LuaManager>(L); }
 // lo + r mod (hi - lo + 1). Bounds given the wrong way round are swapped,
 // and the range is computed in 64 bits so no pair of int32 bounds overflows.
 int LM_GetRandomNumber(lua_State* L) {
-    if (!CheckArgs(L, "LM_GetRandomNumber", 2)) return ReturnInteger(L, 0);
-    int64_t lo = ArgInt(L, 1), hi = ArgInt(L, 2);
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "LM_GetRandomNumber", 2)) return ReturnInteger(L, 0);
+    int64_t lo = args.Int(1), hi = args.Int(2);
     if (hi < lo) std::swap(lo, hi);
     int64_t range = hi - lo + 1;
     return ReturnInteger(L, static_cast<lua_Integer>(lo + RandomNext() % range));
 }
 
 int LM_SetSilenceFlag(lua_State* L) {
-    SetSilenced(ArgBool(L, 1));
+    ScriptArgs args(L);
+    SetSilenced(args.Bool(1));
     return 0;
 }
 
 int LM_GetCallStack(lua_State* L) {
-    const char* path = Manager(L)->GetCallStack(ArgInt(L, 1));
+    ScriptArgs args(L);
+    const char* path = Manager(L)->GetCallStack(args.Int(1));
     if (!path) return ReturnNil(L);
     return ReturnString(L, path);
 }
 
 int LM_BootTarballMode(lua_State* L) {
-    if (!CheckArgs(L, "LM_BootTarballMode", 1)) return 0;
-    Manager(L)->BootTarball(ArgString(L, 1).c_str());
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "LM_BootTarballMode", 1)) return 0;
+    Manager(L)->BootTarball(args.Text(1));
     return 0;
 }
 
@@ -43,22 +47,23 @@ int LM_IsTarball(lua_State* L) { return ReturnBool(L, Manager(L)->IsTarball()); 
 
 // The arguments replace the running script's own: there is one list.
 int LM_ExecuteScript(lua_State* L) {
-    if (!CheckArgsAtLeast(L, "LM_ExecuteScript", 1)) return 0;
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "LM_ExecuteScript", 1)) return 0;
     LuaManager* manager = Manager(L);
-    int count = ArgCount(L);
-    std::string path = ArgString(L, 1);
+    const int count = args.Count();
     manager->SetArgumentCount(count - 1);
-    for (int i = 2; i <= count; ++i) manager->AddArgument(ArgString(L, i).c_str());
-    manager->ExecuteFile(path.c_str());
+    for (int i = 2; i <= count; ++i) manager->AddArgument(args.Text(i));
+    manager->ExecuteFile(args.Text(1));
     return 0;
 }
 
 int LM_GetNumOfArgs(lua_State* L) { return ReturnInteger(L, Manager(L)->GetArgumentCapacity()); }
 
 int LM_GetScriptArgument(lua_State* L) {
-    int count = ArgCount(L);
+    ScriptArgs args(L);
+    const int count = args.Count();
     if (count == 0) {
-        ReportBadArgs("LM_GetScriptArgument");
+        Report(kBadArgs, "LM_GetScriptArgument");
         return ReturnString(L, "NULL");
     }
     if (count >= 3) {
@@ -66,35 +71,37 @@ int LM_GetScriptArgument(lua_State* L) {
         lua_pushvalue(L, count);
         return 1;
     }
-    const char* text = Manager(L)->GetArgument(ArgInt(L, 1));
+    const char* text = Manager(L)->GetArgument(args.Int(1));
     if (count == 2) return ReturnNumber(L, text ? static_cast<float>(std::atof(text)) : 0.0f);
     if (!text) return ReturnNil(L);
     return ReturnString(L, text);
 }
 
 int LM_NewMacro(lua_State* L) {
-    if (!CheckArgsAtLeast(L, "LM_NewMacro", 2)) return 0;
-    Manager(L)->NewMacro(ArgString(L, 1).c_str(), ArgString(L, 2).c_str());
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "LM_NewMacro", 2)) return 0;
+    Manager(L)->NewMacro(args.Text(1), args.Text(2));
     return 0;
 }
 
 int LM_AppendMacro(lua_State* L) {
-    if (!CheckArgsAtLeast(L, "LM_AppendMacro", 2)) return 0;
-    Manager(L)->AppendMacro(ArgString(L, 1).c_str(), ArgString(L, 2).c_str());
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "LM_AppendMacro", 2)) return 0;
+    Manager(L)->AppendMacro(args.Text(1), args.Text(2));
     return 0;
 }
 
 int LM_Call(lua_State* L) {
-    if (!CheckArgsAtLeast(L, "LM_Call", 1)) return 0;
+    ScriptArgs args(L);
+    if (!CheckArgsAtLeast(args, "LM_Call", 1)) return 0;
     LuaManager* manager = Manager(L);
-    int count = ArgCount(L);
+    const int count = args.Count();
     manager->ClearMacroArguments();
     for (int i = 2; i <= count; ++i) {
-        std::string arg = ArgString(L, i);
-        Debug_Print("Lua arg %i = %s\n", i - 2, arg.c_str());
-        manager->AddMacroArgument(arg.c_str());
+        Debug_Print("Lua arg %i = %s\n", i - 2, args.Text(i));
+        manager->AddMacroArgument(args.Text(i));
     }
-    manager->CallMacro(ArgString(L, 1).c_str());
+    manager->CallMacro(args.Text(1));
     return 0;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The engine's general container: a doubly linked list of (name, value,
-// deleter) entries, used as list, stack, queue and small dictionary.
+// deleter) entries, used as list, stack, queue and small dictionary, where
+// the order, the names (duplicates, case rules) or owned values with their
+// deleters matter. Plain internal data uses standard containers.
 //
 // Values are typed: a list of T holds T pointers and destroys owned values
 // through the entry's deleter, or `delete` on T when the entry has none, so
 // an owned value is never freed as untyped memory. Lists of mixed objects use
 // a polymorphic base as T.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +18,8 @@
 
 template <class T>
 class LinkedList {
+    struct Entry;
+
 public:
     using Deleter = void (*)(T*);
 
@@ -145,7 +150,6 @@ public:
     void Clear() {
         while (head_) RemoveEntry(head_, ownsValues_);
         cursor_ = nullptr;
-        iterators_.clear();
     }
 
     // --- Cursor: one per list. From null, next starts at the head and
@@ -163,53 +167,65 @@ public:
     // The same, but the value is never destroyed: it is handed back.
     T* RemoveAtCursorKeepValue() { return cursor_ ? RemoveEntry(cursor_, false) : nullptr; }
 
-    // --- Nestable iteration. Begin pushes an iterator standing on the head;
-    // Next pops it by itself when it runs off the end; a loop that stops early
-    // calls EndIterate.
-    T* BeginIterate() {
-        if (!head_) return nullptr;
-        iterators_.push_back(Iterator{head_, false});
-        return head_->value;
-    }
-
-    T* NextIterate() {
-        if (iterators_.empty()) return nullptr;
-        Iterator& it = iterators_.back();
-        Entry* next = it.beforeHead ? head_ : (it.entry ? it.entry->next : nullptr);
-        if (!next) {
-            iterators_.pop_back();
-            return nullptr;
+    // --- Walks. A walk is a scoped iteration with its own position, so
+    // walks nest freely (a walk inside another over the same list never
+    // moves the outer one), a walk left early (break, return) simply ends
+    // with its scope, entries appended during a walk are reached by it, and
+    // removing the entry a walk stands on steps that walk back so its next
+    // step lands on the entry that followed:
+    //
+    //   for (LinkedList<Foo>::Walk walk(list); Foo* foo = walk.Next();) {
+    //       if (foo->Done()) walk.RemoveCurrent();
+    //   }
+    class Walk {
+    public:
+        explicit Walk(LinkedList& list) : list_(list) { list_.walks_.push_back(this); }
+        ~Walk() {
+            auto& walks = list_.walks_;
+            for (size_t i = walks.size(); i-- > 0;) {
+                if (walks[i] == this) {
+                    walks.erase(walks.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+            }
         }
-        it.entry = next;
-        it.beforeHead = false;
-        return next->value;
-    }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
 
-    const char* IterateName() const {
-        if (iterators_.empty() || !iterators_.back().entry) return nullptr;
-        return iterators_.back().entry->name.c_str();
-    }
+        // The following entry's value; null (for good) past the tail.
+        T* Next() {
+            Entry* next = beforeHead_ ? list_.head_ : (entry_ ? entry_->next : nullptr);
+            entry_ = next;
+            beforeHead_ = false;
+            standing_ = next != nullptr;
+            return next ? next->value : nullptr;
+        }
+        // The entry the walk stands on: null before the first step, past the
+        // end, or after its entry was removed.
+        T* Current() const { return standing_ ? entry_->value : nullptr; }
+        const char* Name() const { return standing_ ? entry_->name.c_str() : nullptr; }
+        // Removes the current entry (destroying an owned value); O(1).
+        void RemoveCurrent() {
+            if (Entry* e = CurrentEntry()) list_.RemoveEntry(e, list_.ownsValues_);
+        }
 
-    // The value the innermost iteration stands on (null when it stands
-    // before an entry after a removal, or none runs).
-    T* IterateValue() const {
-        if (iterators_.empty() || iterators_.back().beforeHead || !iterators_.back().entry) return nullptr;
-        return iterators_.back().entry->value;
-    }
+    private:
+        friend class LinkedList;
+        Entry* CurrentEntry() const { return standing_ ? entry_ : nullptr; }
 
-    // Removes the entry the innermost iteration stands on, destroying an
-    // owned value; the iteration goes on with the entry after it. O(1).
-    void RemoveAtIterate() {
-        if (iterators_.empty()) return;
-        Iterator& it = iterators_.back();
-        if (!it.beforeHead && it.entry) RemoveEntry(it.entry, ownsValues_);
-    }
+        LinkedList& list_;
+        Entry* entry_ = nullptr;
+        // Before the head: the next step starts at the (current) head.
+        bool beforeHead_ = true;
+        // Whether entry_ is the entry the last step returned (not, before
+        // the first step, past the end, or after a removal).
+        bool standing_ = false;
+    };
 
-    void EndIterate() {
-        if (!iterators_.empty()) iterators_.pop_back();
-    }
-
-    int IterationDepth() const { return static_cast<int>(iterators_.size()); }
+    // A walk over this list: `for (auto walk = list.StartWalk(); T* v = walk.Next();)`.
+    Walk StartWalk() { return Walk(*this); }
+    // How many walks are running over this list.
+    int WalkCount() const { return static_cast<int>(walks_.size()); }
 
 private:
     struct Entry {
@@ -218,13 +234,6 @@ private:
         Entry* prev = nullptr;
         T* value = nullptr;
         Deleter deleter = nullptr;
-    };
-
-    // An iterator whose entry was removed under it stands "before" the
-    // following entry: on the previous entry, or before the head.
-    struct Iterator {
-        Entry* entry;
-        bool beforeHead;
     };
 
     static T* ValueOf(Entry* e) { return e ? e->value : nullptr; }
@@ -258,13 +267,14 @@ private:
     }
 
     T* RemoveEntry(Entry* e, bool destroyValue) {
-        // Nothing may keep pointing at the entry: the cursor and any iterator
+        // Nothing may keep pointing at the entry: the cursor and any walk
         // standing on it step back to the entry before it.
         if (cursor_ == e) cursor_ = e->prev;
-        for (Iterator& it : iterators_) {
-            if (it.entry == e) {
-                it.entry = e->prev;
-                it.beforeHead = (e->prev == nullptr);
+        for (Walk* walk : walks_) {
+            if (walk->entry_ == e) {
+                walk->entry_ = e->prev;
+                walk->beforeHead_ = (e->prev == nullptr);
+                walk->standing_ = false;
             }
         }
         if (e->prev) e->prev->next = e->next; else head_ = e->next;
@@ -286,5 +296,5 @@ private:
     int count_ = 0;
     bool ownsValues_ = false;
     bool caseSensitive_ = true;
-    std::vector<Iterator> iterators_;
+    std::vector<Walk*> walks_;
 };

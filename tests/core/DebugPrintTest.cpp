@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -74,16 +75,46 @@ TEST_F(DebugPrintTest, ChannelsDecideByTheTopLevelOnly) {
               "pop 4\n");
 }
 
-TEST_F(DebugPrintTest, UnresolvableChannelsStillPair) {
-    Debug_SetChannelResolver(nullptr);  // as before the options exist
+// Channel levels need the options: before they exist (no resolver yet), and
+// for a missing channel or text, a channel push does nothing at all.
+TEST_F(DebugPrintTest, ChannelPushesNeedTheOptions) {
     CaptureStderr();
-    Debug_PushPrintS("ChanOn", "x\n");
     Debug_PushPrintS(nullptr, "x\n");
-    EXPECT_EQ(Debug_StackSize(), 2);
-    Debug_PopPrint("y\n");
-    Debug_PopPrint("y\n");
-    EXPECT_EQ(GetCapturedStderr(), "");
+    Debug_PushPrintS("ChanOn", nullptr);
     EXPECT_EQ(Debug_StackSize(), 0);
+    Debug_SetChannelResolver(nullptr);  // as before the options exist
+    Debug_PushPrint(true, "outer\n");
+    Debug_PushPrintS("TRUE", "x\n");
+    Debug_PushPrintSText("ChanOn", "x\n");
+    EXPECT_EQ(Debug_StackSize(), 1);
+    Debug_PopPrint("done\n");
+    EXPECT_EQ(GetCapturedStderr(), "outer\ndone\n");
+    EXPECT_EQ(Debug_StackSize(), 0);
+}
+
+// Deep nesting is indented up to a cap, with one note when a trace first
+// goes past it, and each line is written whole.
+TEST_F(DebugPrintTest, IndentationStopsAtTheCap) {
+    const int levels = kDebugMaxIndent + 3;
+    CaptureStderr();
+    for (int i = 0; i < levels; ++i) Debug_PushPrint(true, "in\n");
+    Debug_Print("deep\n");
+    for (int i = 0; i < levels; ++i) Debug_PopPrint("out\n");
+    std::string expected;
+    auto line = [&expected](int depth, const char* text) {
+        expected += std::string(static_cast<size_t>(std::min(depth, kDebugMaxIndent)), ' ') + text;
+    };
+    for (int i = 0; i < levels; ++i) {
+        if (i == kDebugMaxIndent + 1) {
+            expected += "Debug print: more than " + std::to_string(kDebugMaxIndent) +
+                        " levels are on; deeper lines are indented by " + std::to_string(kDebugMaxIndent) + ".\n";
+        }
+        line(i, "in\n");
+    }
+    line(levels, "deep\n");
+    for (int i = levels - 1; i >= 0; --i) line(i, "out\n");
+    EXPECT_EQ(GetCapturedStderr(), expected);
+    EXPECT_EQ(Debug_Depth(), 0);
 }
 
 TEST_F(DebugPrintTest, TextFormsPrintPercentVerbatim) {

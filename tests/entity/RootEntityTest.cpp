@@ -144,21 +144,24 @@ protected:
         library_ = std::make_unique<DataLibrary>();
         Global().dataLibrary = library_.get();
         LuaFixture::SetUp();
-        RegisterRootEntityFunctions(L_);
+        RegisterRootEntityFunctions(L_, &Global().entityManager);
         RegisterDataListFunctions(L_);
-        entity_ = std::make_unique<BoxEntity>();
-        library_->SetActiveObject(entity_.get());
+        owned_ = std::make_unique<BoxEntity>();
+        entity_ = owned_.get();
+        library_->SetActiveObject(entity_);
     }
     void TearDown() override {
         LuaFixture::TearDown();
-        entity_.reset();
+        owned_.reset();
         Global().dataLibrary = nullptr;
         library_.reset();
         SetSilenced(false);
     }
 
     std::unique_ptr<DataLibrary> library_;
-    std::unique_ptr<BoxEntity> entity_;
+    // The entity the tests work on; owned here until a manager takes it.
+    std::unique_ptr<BoxEntity> owned_;
+    BoxEntity* entity_ = nullptr;
 };
 
 TEST_F(RootEntityScriptTest, DataFunctionsUseTheEntitysStrictList) {
@@ -179,7 +182,7 @@ TEST_F(RootEntityScriptTest, DataFunctionsUseTheEntitysStrictList) {
     EXPECT_EQ(entity_->GetData().GetDataEntry("mana"), nullptr);
 
     // The entity is the active object again after each call.
-    EXPECT_EQ(library_->GetActiveObject(), entity_.get());
+    EXPECT_EQ(library_->GetActiveObject(), entity_);
     EXPECT_EQ(library_->StackSize(), 0);
 }
 
@@ -195,7 +198,7 @@ TEST_F(RootEntityScriptTest, DataFunctionsAnswerExactlyAsTheDataListOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         EXPECT_EQ(RunCapturing(c.call), c.message);
-        EXPECT_EQ(library_->GetActiveObject(), entity_.get());
+        EXPECT_EQ(library_->GetActiveObject(), entity_);
     }
     EXPECT_EQ(LuaGlobal("result"), "number 0");
 }
@@ -369,8 +372,11 @@ protected:
         RootEntityScriptTest::SetUp();
         manager_ = std::make_unique<EntityManager>();
         Global().entityManager = manager_.get();
-        manager_->RegisterEntity("Active", entity_.get(), KeepEntity);
-        for (auto& [name, entity] : others_) manager_->RegisterEntity(name, entity.get(), KeepEntity);
+        ASSERT_TRUE(manager_->RegisterEntity("Active", owned_.release()));
+        for (auto& [name, entity] : others_) {
+            entity = new BoxEntity();
+            ASSERT_TRUE(manager_->RegisterEntity(name, entity));
+        }
         others_[0].second->box = Box(10, 0, 20, 10);  // shares column 10 with the active entity
         others_[1].second->box = Box(11, 0, 20, 10);  // one column apart
         others_[2].second->hasHitbox = false;         // overlapping, but no hitbox
@@ -382,11 +388,8 @@ protected:
     }
 
     std::unique_ptr<EntityManager> manager_;
-    std::pair<const char*, std::unique_ptr<BoxEntity>> others_[3] = {
-        {"Touching", std::make_unique<BoxEntity>()},
-        {"Apart", std::make_unique<BoxEntity>()},
-        {"NoBox", std::make_unique<BoxEntity>()},
-    };
+    // Owned by the manager.
+    std::pair<const char*, BoxEntity*> others_[3] = {{"Touching", nullptr}, {"Apart", nullptr}, {"NoBox", nullptr}};
 };
 
 TEST_F(RootEntityWorldTest, CollidingNeedsBothHitboxesToOverlap) {

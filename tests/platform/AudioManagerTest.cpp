@@ -430,7 +430,7 @@ TEST(AudioManagerBoot, HeadlessAndBlockedRunsUseTheSilentBackEnd) {
     std::ofstream(file) << "RIFF";
 
     Global().headless = true;
-    std::unique_ptr<AudioManager> headless(CreateAudioManager());
+    std::unique_ptr<AudioManager> headless = CreateAudioManager();
     EXPECT_NE(dynamic_cast<SilentAudioBackend*>(&headless->Backend()), nullptr);
     EXPECT_FALSE(headless->AudioBlocked());
     // Files are still checked, so a headless run reports missing ones.
@@ -442,7 +442,7 @@ TEST(AudioManagerBoot, HeadlessAndBlockedRunsUseTheSilentBackEnd) {
     ResetGlobalState();
     Global().blockAudio = true;
     Global().blockMusic = true;
-    std::unique_ptr<AudioManager> blocked(CreateAudioManager());
+    std::unique_ptr<AudioManager> blocked = CreateAudioManager();
     EXPECT_NE(dynamic_cast<SilentAudioBackend*>(&blocked->Backend()), nullptr);
     EXPECT_TRUE(blocked->AudioBlocked());
     EXPECT_TRUE(blocked->MusicBlocked());
@@ -463,7 +463,7 @@ protected:
         backend_ = backend.get();
         manager_ = std::make_unique<AudioManager>(std::move(backend), AudioManager::Blocks{});
         Global().audioManager = manager_.get();
-        RegisterAudioFunctions(L_);
+        RegisterAudioFunctions(L_, &Global().audioManager);
     }
     void TearDown() override {
         Global().audioManager = nullptr;

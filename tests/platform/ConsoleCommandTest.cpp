@@ -2,7 +2,7 @@
 #include "core/GlobalState.h"
 #include "platform/OptionsManager.h"
 #include "script/LuaManager.h"
-#include "util/TextParse.h"
+#include "script/TextParse.h"
 #include "util/Utilities.h"
 
 #include <gtest/gtest.h>

@@ -486,7 +486,7 @@ protected:
         cm_ = std::make_unique<ControlManager>();
         cm_->DefineDefaultControls(false);
         Global().controlManager = cm_.get();
-        RegisterControlFunctions(L_);
+        RegisterControlFunctions(L_, &Global().controlManager);
     }
     void TearDown() override {
         Global().controlManager = nullptr;

@@ -156,7 +156,7 @@ protected:
         ResetGlobalState();
         Debug_ResetForTests();
         SetSilenced(false);
-        RegisterDisplayFunctions(L_);
+        RegisterDisplayFunctions(L_, &Global().displayManager);
     }
     void TearDown() override {
         delete Global().displayManager;

@@ -201,7 +201,7 @@ protected:
         Global().optionsManager = &options_;
         L_ = luaL_newstate();
         luaL_openlibs(L_);
-        RegisterOptionsFunctions(L_);
+        RegisterOptionsFunctions(L_, &Global().optionsManager);
     }
     void TearDown() override {
         lua_close(L_);

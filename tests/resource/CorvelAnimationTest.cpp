@@ -252,7 +252,7 @@ protected:
         library_ = new DataLibrary;
         Global().dataLibrary = library_;
         LuaFixture::SetUp();
-        RegisterDataLibraryFunctions(L_);
+        RegisterDataLibraryFunctions(L_, &Global().dataLibrary);
         RegisterAnimationFunctions(L_);
         run0_ = Register("Root/Images/Sprites/Hero/Run0", new Bitmap);
         run1_ = Register("Root/Images/Sprites/Hero/Run1", new Bitmap);
@@ -463,6 +463,24 @@ TEST_F(AnimationScripts, PurgingTheAnimationLeavesItsBitmaps) {
     library_->SetSuppressErrors(false);
     EXPECT_EQ(library_->GetEntry("Root/Images/Sprites/Hero/Run0"), run0_);
     EXPECT_EQ(run0_->GetWidth(), 0);  // still a live object under ASan
+}
+
+// VM_RemVar removes whatever its path names; an animation that borrowed the
+// removed bitmap lets go of it, as after a purge.
+TEST_F(AnimationScripts, RemovingABitmapEmptiesTheFramesThatShowedIt) {
+    Run(R"lua(
+        Anim_Create("Root/Anims/Sprites/Hero/Run")
+        Anim_SetProperty("TotalFrames", 2)
+        Anim_SetProperty("Frame", 0, "Root/Images/Sprites/Hero/Run0")
+        Anim_SetProperty("Frame", 1, "Root/Images/Sprites/Hero/Run1")
+        DL_PopActiveEntity()
+        VM_RemVar("Root/Images/Sprites/Hero/Run0")
+    )lua");
+    auto* animation = dynamic_cast<CorvelAnimation*>(library_->GetEntry("Root/Anims/Sprites/Hero/Run"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetFrame(0), nullptr);
+    EXPECT_EQ(animation->GetFrame(1), run1_);
+    EXPECT_FALSE(library_->Exists("Root/Images/Sprites/Hero/Run0"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "resource/CorvelLumpManager.h"
 
 #include "core/GlobalState.h"
+#include "core/Startup.h"
 #include "resource/LumpFixture.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
@@ -279,6 +280,7 @@ TEST_F(LumpManagerTest, LuaManagerBootsFromALumpArchiveAndKeepsItOpen) {
     std::string other = Write("other.clf", MakeLumpFile({{"Alpha", Body("IMAGE", "")}}));
     lumps_.Open(other.c_str());
     LuaManager lua;
+    ConnectScriptArchives(lua, lumps_);
     CaptureStderr();
     lua.ExecuteString(("LM_BootTarballMode('" + path + "')").c_str());
     std::string log = GetCapturedStderr();
@@ -299,6 +301,7 @@ TEST_F(LumpManagerTest, LuaManagerBootsFromALumpArchiveAndKeepsItOpen) {
 
 TEST_F(LumpManagerTest, LuaManagerReportsAnArchiveThatDoesNotOpen) {
     LuaManager lua;
+    ConnectScriptArchives(lua, lumps_);
     std::string missing = dir_ + "/none.clf";
     CaptureStderr();
     lua.BootTarball(missing.c_str());
@@ -317,7 +320,7 @@ protected:
         dir_ = MakeTempDir("clf");
         previous_ = Global().lumpManager;
         Global().lumpManager = &lumps_;
-        RegisterLumpFunctions(L_);
+        RegisterLumpFunctions(L_, &Global().lumpManager);
         path_ = dir_ + "/gui.clf";
         MakeLumpFile({{"Alpha", Body("IMAGE", "")}}).WriteTo(path_);
     }

@@ -4,6 +4,7 @@
 #include "core/GlobalState.h"
 #include "resource/Bitmap.h"
 #include "resource/CorvelLumpManager.h"
+#include "resource/ImageLoaderFunctions.h"
 #include "resource/LumpFixture.h"
 #include "resource/Palette.h"
 #include "script/DataLibrary.h"
@@ -23,7 +24,7 @@ protected:
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
         LuaFixture::SetUp();
-        RegisterDataLibraryFunctions(L_);
+        RegisterImageLoaderFunctions(L_, &Global().lumpManager);
         dir_ = MakeTempDir("imageloaders");
         LumpBytes palette;
         palette.Type("PALETTE").U32(1).U8(1).U8(2).U8(3).U32(1).U8(3).Raw("Alt").U8(4).U8(5).U8(6);

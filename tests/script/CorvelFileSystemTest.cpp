@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -220,16 +221,16 @@ TEST(CorvelFileSystem, ListingGoesToItsDebugChannel) {
 class FileSystemScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        DestroyScannerStack();
         SetSilenced(false);
         L_ = luaL_newstate();
         luaL_openlibs(L_);
-        RegisterFileSystemFunctions(L_);
+        stack_ = std::make_unique<ScannerStack>(true);
+        slot_ = stack_.get();
+        RegisterFileSystemFunctions(L_, &slot_);
     }
     void TearDown() override {
         lua_close(L_);
         SetSilenced(false);
-        DestroyScannerStack();
     }
 
     void Run(const std::string& code) { ASSERT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1); }
@@ -253,9 +254,11 @@ protected:
 
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-    int OpenScanners() { return ScannerStack().Count(); }
+    int OpenScanners() { return stack_ ? stack_->Count() : 0; }
 
     lua_State* L_ = nullptr;
+    std::unique_ptr<ScannerStack> stack_;
+    ScannerStack* slot_ = nullptr;
     TempTree tree_;
 };
 
@@ -339,10 +342,12 @@ TEST_F(FileSystemScript, WrongArgumentsOpenNothing) {
 TEST_F(FileSystemScript, ShutDownFreesScannersLeftOpen) {
     Run("FS_Open(" + Quoted(tree_.Root()) + ") FS_Open(" + Quoted(tree_.Root()) + ")");
     ASSERT_EQ(OpenScanners(), 2);
-    DestroyScannerStack();
-    EXPECT_EQ(Global().scannerList, nullptr);
-    // Anything after shut-down finds an empty stack rather than freed memory.
-    EXPECT_EQ(OpenScanners(), 0);
+    // The stack goes with the engine; a script running after that finds no
+    // stack rather than freed memory.
+    slot_ = nullptr;
+    stack_.reset();
+    EXPECT_EQ(RunCapturing("FS_Close() FS_Open(" + Quoted(tree_.Root()) + ") x = FS_Iterate()"),
+              "FS_Reset:  Failed, no open CorvelFileSystem.\n");
 }
 
 }  // namespace

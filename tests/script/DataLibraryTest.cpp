@@ -40,7 +40,7 @@ protected:
         library_ = new DataLibrary;
         Global().dataLibrary = library_;
         LuaFixture::SetUp();
-        RegisterDataLibraryFunctions(L_);
+        RegisterDataLibraryFunctions(L_, &Global().dataLibrary);
     }
     void TearDown() override {
         LuaFixture::TearDown();
@@ -171,8 +171,9 @@ TEST_F(DataLibraryTest, DuplicateNamesAreFoundAndRemovedInRegistrationOrder) {
     EXPECT_EQ(library_->GetEntry("Root/A/B/C/dup"), second);
     EXPECT_EQ(library_->GetEntry("Root/A/B/C/other"), other);
 
-    Run("VM_RemVar('Root/A/B/C/dup')");  // not a variable: left alone
-    EXPECT_EQ(library_->GetEntry("Root/A/B/C/dup"), second);
+    Run("VM_RemVar('Root/A/B/C/dup')");  // any kind of entry, the first of the name
+    EXPECT_EQ(Probe::alive.count(second), 0u);
+    EXPECT_FALSE(Quietly("Root/A/B/C/dup"));
 }
 
 TEST_F(DataLibraryTest, RemoveEntryOfObjectOwnedElsewhereKeepsItAlive) {
@@ -434,12 +435,11 @@ TEST_F(DataLibraryTest, VariableFunctionsRefuseOtherKindsOfEntry) {
     Probe* probe = Register("Root/A/B/C/D", 5);
     std::string err = RunCapturing(
         "VM_SetVar('Root/A/B/C/D', 'N', 3) g = VM_GetVar('Root/A/B/C/D', 'N') "
-        "VM_SetSaveFlag('Root/A/B/C/D', false) VM_RemVar('Root/A/B/C/D') e = VM_Exists('Root/A/B/C/D')");
+        "VM_SetSaveFlag('Root/A/B/C/D', false) e = VM_Exists('Root/A/B/C/D')");
     EXPECT_EQ(err,
               "VM_SetVar: Failed, rActiveObject was wrong type, or NULL.\n"
               "VM_GetVar: Failed, rActiveObject was wrong type, or NULL.\n"
-              "VM_SetSaveFlag: Failed, rActiveObject was wrong type, or NULL.\n"
-              "VM_RemVar: Failed, rActiveObject was wrong type, or NULL.\n");
+              "VM_SetSaveFlag: Failed, rActiveObject was wrong type, or NULL.\n");
     EXPECT_EQ(LuaGlobal("g"), "number 0");
     EXPECT_EQ(LuaGlobal("e"), "boolean true");  // any entry counts as existing
     EXPECT_EQ(library_->GetEntry("Root/A/B/C/D"), probe);

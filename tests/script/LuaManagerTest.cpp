@@ -19,10 +19,7 @@ protected:
         SetSilenced(false);
         dir_ = MakeTempDir("lua");
     }
-    void TearDown() override {
-        SetSilenced(false);
-        LuaManager::SetTarballReader(nullptr);
-    }
+    void TearDown() override { SetSilenced(false); }
 
     std::string WriteScript(const std::string& name, const std::string& source) {
         std::string path = dir_ + "/" + name;
@@ -39,7 +36,7 @@ protected:
     std::string Global(const char* name) {
         lua_State* L = lm_.GetLuaState();
         lua_getglobal(L, name);
-        std::string out = lua_isnil(L, -1) ? "nil" : ArgString(L, -1);
+        std::string out = lua_isnil(L, -1) ? "nil" : ValueText(L, -1);
         lua_pop(L, 1);
         return out;
     }
@@ -213,7 +210,7 @@ protected:
         diskOnly_ = WriteScript("DiskOnly.lua", "result = 'from disk'");
         config_ = WriteScript("Configuration.lua", "config = 'disk'");
         std::string configPath = config_;
-        LuaManager::SetTarballReader([configPath](const std::string& path, std::vector<TarballChunk>& chunks) {
+        lm_.SetTarballReader([configPath](const std::string& path, std::vector<TarballChunk>& chunks) {
             if (path != "Scripts.clf") return false;
             chunks = {{"Data/Scripts/Foo.lua", "result = LM_GetCallStack(0)", {}},
                       {"Data/Scripts/Broken.lua", "result = = 2", {}},

@@ -3,6 +3,7 @@
 // no crash, nothing the sanitizers object to.
 
 #include "core/DebugPrint.h"
+#include "core/Engine.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "platform/OptionsManager.h"
@@ -10,10 +11,11 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
-#include "script/ScriptFamilies.h"
+#include "core/ScriptFamilies.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,6 +34,9 @@ local argumentSets = {
     { "Root/A/B/C/D", "N", 1e300 },
     { -1e300, 0/0, "" },
     { "ShowFPS", {} },
+    -- Values whose conversion to text would run script code.
+    { setmetatable({}, { __tostring = function() error("converted") end }) },
+    { "Root/A/B/C/D", setmetatable({}, { __tostring = function() return "S" end }), 5 },
 }
 local names = {}
 for name, value in pairs(_G) do
@@ -60,10 +65,12 @@ TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
     GlobalState& g = Global();
     g.headless = true;
     g.drawingEnabled = false;
-    g.luaManager = new LuaManager();
-    g.optionsManager = new OptionsManager();
-    g.dataLibrary = new DataLibrary();
-    g.entityManager = new EntityManager();
+    auto engine = std::make_unique<Engine>();
+    Publish(engine->scanners, g.scannerList, true);
+    Publish(engine->lua, g.luaManager);
+    Publish(engine->options, g.optionsManager);
+    Publish(engine->dataLibrary, g.dataLibrary);
+    Publish(engine->entities, g.entityManager);
     lua_State* L = g.luaManager->GetLuaState();
     RegisterAllScriptFamilies(L);
 
@@ -80,11 +87,7 @@ TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
     EXPECT_GE(lua_tointeger(L, -1), 40) << "families missing from the registration";
     lua_pop(L, 2);
 
-    DestroyScannerStack();
-    delete g.entityManager;
-    delete g.dataLibrary;
-    delete g.optionsManager;
-    delete g.luaManager;
+    engine.reset();
     ResetGlobalState();
     Debug_ResetForTests();
     SetSilenced(false);

@@ -35,7 +35,7 @@ protected:
     // The global as Lua's tostring prints it, with its type: "number 0".
     std::string LuaGlobal(const char* name) {
         lua_getglobal(L_, name);
-        std::string out = std::string(luaL_typename(L_, -1)) + " " + ArgString(L_, -1);
+        std::string out = std::string(luaL_typename(L_, -1)) + " " + ValueText(L_, -1);
         lua_pop(L_, 1);
         return out;
     }

@@ -2,6 +2,7 @@
 // clfpack boots the Lua manager's archive mode through the lump manager, and
 // an image lump is found by name with its type.
 
+#include "core/Startup.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
@@ -24,6 +25,7 @@ TEST(ClfPackRoundTrip, PackedScriptArchiveBootsAndRuns) {
 
     CorvelLumpManager lumps;
     LuaManager lua;
+    ConnectScriptArchives(lua, lumps);
     ::testing::internal::CaptureStderr();
     lua.BootTarball((dir + "/Scripts.clf").c_str());
     std::string log = ::testing::internal::GetCapturedStderr();

@@ -121,48 +121,86 @@ TEST(LinkedList, RemoveAtCursorKeepValueNeverDestroys) {
     delete t;
 }
 
-TEST(LinkedList, NestedIterationKeepsOuterLoop) {
+// Walks are scoped: a nested walk over the same list, finished or left
+// early by `break` or `return`, never moves the walk around it, and ends
+// with its scope.
+TEST(LinkedList, WalksNestAndEndWithTheirScope) {
     LinkedList<int> list(false);
     int v[3] = {10, 20, 30};
     list.Add("a", &v[0]);
     list.Add("b", &v[1]);
     list.Add("c", &v[2]);
 
+    auto findFirstAbove = [&list](int limit) -> int* {
+        for (auto walk = list.StartWalk(); int* x = walk.Next();)
+            if (*x > limit) return x;  // leaves early
+        return nullptr;
+    };
+
     std::vector<int> seen;
-    for (int* outer = list.BeginIterate(); outer; outer = list.NextIterate()) {
-        seen.push_back(*outer);
-        // A full inner walk pops its own iterator...
+    for (auto outer = list.StartWalk(); int* x = outer.Next();) {
+        seen.push_back(*x);
         int inner = 0;
-        for (int* x = list.BeginIterate(); x; x = list.NextIterate()) ++inner;
+        for (auto walk = list.StartWalk(); walk.Next();) ++inner;
         EXPECT_EQ(inner, 3);
-        // ...and one ended early pops it with EndIterate.
-        list.BeginIterate();
-        list.NextIterate();
-        list.EndIterate();
-        EXPECT_EQ(list.IterationDepth(), 1);
+        for (auto walk = list.StartWalk(); walk.Next();) break;
+        EXPECT_EQ(findFirstAbove(15), &v[1]);
+        EXPECT_EQ(list.WalkCount(), 1);
+        EXPECT_EQ(outer.Current(), x);
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 20, 30}));
-    EXPECT_EQ(list.IterationDepth(), 0);
+    EXPECT_EQ(list.WalkCount(), 0);
 
     LinkedList<int> empty(false);
-    EXPECT_EQ(empty.BeginIterate(), nullptr);
-    EXPECT_EQ(empty.IterationDepth(), 0);
+    auto walk = empty.StartWalk();
+    EXPECT_EQ(walk.Next(), nullptr);
+    EXPECT_EQ(walk.Next(), nullptr);
 }
 
-TEST(LinkedList, RemovingUnderIteratorAndCursorDoesNotDangle) {
+// Removing the entry a walk stands on steps the walk back, so its next step
+// is the entry that followed; the cursor does the same. Entries appended
+// during a walk are reached by it.
+TEST(LinkedList, RemovalsAndAppendsDuringAWalk) {
     LinkedList<int> list(false);
-    int v[3] = {1, 2, 3};
+    int v[5] = {1, 2, 3, 4, 5};
     list.Add("a", &v[0]);
     list.Add("b", &v[1]);
     list.Add("c", &v[2]);
-    list.BeginIterate();           // stands on a
-    list.CursorToHead();           // also on a
+    auto walk = list.StartWalk();
+    EXPECT_EQ(walk.Next(), &v[0]);
+    list.CursorToHead();
     list.RemoveByName("a");
-    EXPECT_EQ(list.NextIterate(), &v[1]);
+    EXPECT_EQ(walk.Current(), nullptr);
+    EXPECT_EQ(walk.Name(), nullptr);
+    EXPECT_EQ(walk.Next(), &v[1]);
     EXPECT_EQ(list.CursorNext(), &v[1]);
-    list.RemoveByName("b");
-    EXPECT_EQ(list.NextIterate(), &v[2]);
-    EXPECT_EQ(list.NextIterate(), nullptr);
+    walk.RemoveCurrent();  // b
+    list.Add("d", &v[3]);
+    EXPECT_EQ(walk.Next(), &v[2]);
+    EXPECT_STREQ(walk.Name(), "c");
+    EXPECT_EQ(walk.Next(), &v[3]);
+    EXPECT_EQ(walk.Next(), nullptr);
+    list.Add("e", &v[4]);
+    EXPECT_EQ(walk.Next(), nullptr);  // a finished walk stays finished
+    EXPECT_EQ(list.Count(), 3);
+}
+
+// RemoveCurrent destroys an owned value through its deleter, once.
+TEST(LinkedList, WalkRemovesOwnedValuesThroughTheirDeleter) {
+    static int destroyed = 0;
+    destroyed = 0;
+    LinkedList<int> list(true);
+    list.Add("a", new int(1), [](int* p) {
+        ++destroyed;
+        delete p;
+    });
+    list.Add("b", new int(2));
+    for (auto walk = list.StartWalk(); int* x = walk.Next();) {
+        if (*x == 1) walk.RemoveCurrent();
+        walk.RemoveCurrent();  // already gone for a: does nothing
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(list.Count(), 0);
 }
 
 }  // namespace

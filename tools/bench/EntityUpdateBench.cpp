@@ -6,6 +6,7 @@
 // once at boot).
 // Usage: entity_update_bench [ticks]   (default 200)
 
+#include "core/Engine.h"
 #include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -23,35 +25,33 @@ namespace {
 
 const char kScript[] = "gCounter = gCounter + 1\n";
 
-double MicrosPerTick(int entities, int ticks, bool archive) {
+double MicrosPerTick(int count, int ticks, bool archive) {
     ResetGlobalState();
     GlobalState& g = Global();
     g.headless = true;
     g.drawingEnabled = false;
-    DataLibrary library;
-    g.dataLibrary = &library;
-    g.luaManager = new LuaManager();
+    auto engine = std::make_unique<Engine>();
+    Publish(engine->lua, g.luaManager);
+    Publish(engine->dataLibrary, g.dataLibrary);
     if (archive) {
-        LuaManager::SetTarballReader([](const std::string&, std::vector<TarballChunk>& chunks) {
+        g.luaManager->SetTarballReader([](const std::string&, std::vector<TarballChunk>& chunks) {
             chunks.push_back(TarballChunk{"Data/Scripts/Bench/Tick.lua", kScript, {}});
             return true;
         });
         g.luaManager->BootTarball("Bench.clf");
     }
     g.luaManager->ExecuteString("gCounter = 0");
-    g.entityManager = new EntityManager();
-    for (int i = 0; i < entities; ++i) {
+    EntityManager* entities = Publish(engine->entities, g.entityManager);
+    for (int i = 0; i < count; ++i) {
         auto* script = new AIAutoScript();
         script->SetScriptPath("Data/Scripts/Bench/Tick.lua");
-        g.entityManager->RegisterEntity("Bench", script);
+        entities->RegisterEntity("Bench", script);
     }
-    g.entityManager->Update();  // warm up
+    entities->Update();  // warm up
     const auto start = std::chrono::steady_clock::now();
-    for (int t = 0; t < ticks; ++t) g.entityManager->Update();
+    for (int t = 0; t < ticks; ++t) entities->Update();
     const auto end = std::chrono::steady_clock::now();
-    delete g.entityManager;
-    delete g.luaManager;
-    LuaManager::SetTarballReader(nullptr);
+    engine.reset();
     ResetGlobalState();
     return std::chrono::duration<double, std::micro>(end - start).count() / ticks;
 }

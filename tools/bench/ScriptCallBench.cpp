@@ -1,7 +1,7 @@
 // How much a call from Lua into a registered engine function costs on top of
 // Lua's own call. Prints nanoseconds per call for a Lua loop that calls:
 //   baseline  a bare C function that returns nothing,
-//   checked   the same with the binding layer's argument check and reads,
+//   checked   the same with the binding layer's argument reading and check,
 //   manager   an LM_ function that also finds its manager,
 //   random    LM_GetRandomNumber (check, two reads, the generator, result).
 // Usage: script_call_bench [calls] [case]   (default 5,000,000 calls, all
@@ -22,8 +22,9 @@ namespace {
 int Bare(lua_State*) { return 0; }
 
 int Checked(lua_State* L) {
-    if (!CheckArgs(L, "Checked", 2)) return 0;
-    return ReturnNumber(L, ArgFloat(L, 1) + static_cast<float>(ArgInt(L, 2)));
+    ScriptArgs args(L);
+    if (!CheckArgs(args, "Checked", 2)) return 0;
+    return ReturnNumber(L, args.Float(1) + static_cast<float>(args.Int(2)));
 }
 
 double TimeLoop(LuaManager& lm, const char* call, long calls) {

@@ -1,5 +1,6 @@
-#include "script/ScriptFamilies.h"
+#include "core/ScriptFamilies.h"
 
+#include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
 #include "entity/RootEntity.h"
@@ -9,6 +10,7 @@
 #include "platform/OptionsManager.h"
 #include "resource/CorvelAnimation.h"
 #include "resource/CorvelLumpManager.h"
+#include "resource/ImageLoaderFunctions.h"
 #include "resource/TextureFunctions.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
@@ -25,23 +27,30 @@
 //   Water_Create, RootZone_, TiledLevel_OverrideClips, Anim_,
 //   ALB_SetTextureProperty, Camera_, SEQ_PushEvent, FS_, AIAttackHandler_,
 //   AIMovementHandler_, AISC_, Enemy_, Enemy_Appearance_, Enemy_Health_,
-//   Hitbox_, GUI_, DL_/VM_, AudioManager_, AudioPackage_, CM_ (cameras),
-//   Profile_/CM_Rebind, Debug_, DM_GetEnumeration, EM_, MapM_/MapBGM_, CLF_,
-//   TM_, OM_, SpawnManager_, Player_.
+//   Hitbox_, GUI_, DL_/VM_ (with the image loaders), AudioManager_,
+//   AudioPackage_, CM_ (cameras), Profile_/CM_Rebind, Debug_,
+//   DM_GetEnumeration, EM_, MapM_/MapBGM_, CLF_, TM_, OM_, SpawnManager_,
+//   Player_.
+//
+// Registration runs right after the Lua manager is made, before most
+// managers exist: a family that acts on a manager gets the address of the
+// manager's slot in the global state and reads it at each call.
 void RegisterAllScriptFamilies(lua_State* L) {
-    RegisterRootEntityFunctions(L);
-    RegisterAutoScriptFunctions(L);
+    GlobalState& g = Global();
+    RegisterRootEntityFunctions(L, &g.entityManager);
+    RegisterAutoScriptFunctions(L, &g.entityManager);
     RegisterDataListFunctions(L);
-    RegisterParticleFunctions(L);
+    RegisterParticleFunctions(L, &g.entityManager);
     RegisterAnimationFunctions(L);
     RegisterTextureFunctions(L);
-    RegisterFileSystemFunctions(L);
-    RegisterDataLibraryFunctions(L);
-    RegisterAudioFunctions(L);
-    RegisterControlFunctions(L);
+    RegisterFileSystemFunctions(L, &g.scannerList);
+    RegisterDataLibraryFunctions(L, &g.dataLibrary);
+    RegisterImageLoaderFunctions(L, &g.lumpManager);
+    RegisterAudioFunctions(L, &g.audioManager);
+    RegisterControlFunctions(L, &g.controlManager);
     RegisterDebugFunctions(L);
-    RegisterDisplayFunctions(L);
-    RegisterEntityManagerFunctions(L);
-    RegisterLumpFunctions(L);
-    RegisterOptionsFunctions(L);
+    RegisterDisplayFunctions(L, &g.displayManager);
+    RegisterEntityManagerFunctions(L, &g.entityManager);
+    RegisterLumpFunctions(L, &g.lumpManager);
+    RegisterOptionsFunctions(L, &g.optionsManager);
 }

@@ -3,7 +3,7 @@
 // the screen is black, GUI buttons run theirs when pressed, and screens chain
 // them. Each derived class carries one action.
 
-#include "entity/RootObject.h"
+#include "core/RootObject.h"
 
 class RootExecutor : public RootObject {
 public:

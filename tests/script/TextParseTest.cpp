@@ -1,4 +1,4 @@
-#include "util/TextParse.h"
+#include "script/TextParse.h"
 #include "util/Random.h"
 #include "util/Utilities.h"
 

@@ -35,9 +35,10 @@ constexpr int32_t kMapExecutor = 20001;
 class RootObject {
 public:
     RootObject();
-    // Scrubs the object from every place that refers to objects by pointer
-    // (the data library's active object, stack and index), so a destroyed
-    // object can never be reached from a script again.
+    // Tells every destroyed-object hook, so each place that keeps objects by
+    // pointer without owning them (the data library's active object, stack
+    // and index; the entity manager's caches) lets go of it, and a destroyed
+    // object can never be reached again.
     virtual ~RootObject();
     RootObject(const RootObject&) = delete;
     RootObject& operator=(const RootObject&) = delete;
@@ -47,7 +48,9 @@ public:
     const int32_t id;
 };
 
-// Called by every RootObject destructor; the data library installs itself
-// here while it exists.
-using ObjectDestroyedHook = void (*)(RootObject* object);
-void SetObjectDestroyedHook(ObjectDestroyedHook hook);
+// Called by every RootObject destructor, with the context it was added with.
+// Whoever keeps borrowed pointers (the data library, the entity manager)
+// adds a hook while it exists. Hooks must not destroy objects themselves.
+using ObjectDestroyedHook = void (*)(void* context, RootObject* object);
+void AddObjectDestroyedHook(ObjectDestroyedHook hook, void* context);
+void RemoveObjectDestroyedHook(ObjectDestroyedHook hook, void* context);
