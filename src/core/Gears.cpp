@@ -75,16 +75,22 @@ void ResetWorldForMenus() {
     // managers come into the build.
 }
 
+// The start of every gear's tick: the network link, the music fades (they
+// step once per tick whatever screen is up) and the controls.
+void UpdateLinkAudioAndControls() {
+    GlobalState& g = Global();
+    if (g.beatsLink) g.beatsLink->Update();
+    if (g.audioManager) g.audioManager->Update();
+    Debug_Print("Controls\n");
+    if (g.controlManager) g.controlManager->Update(1, 0);
+}
+
 }  // namespace
 
 void GameGearUpdate(FrameState& frame) {
     GlobalState& g = Global();
     Debug_PushPrintS("Debug_GameGear", "[Timer] Begin\n");
-    if (g.beatsLink) g.beatsLink->Update();
-    // Music fades step once per tick, in every gear.
-    if (g.audioManager) g.audioManager->Update();
-    Debug_Print("Controls\n");
-    if (g.controlManager) g.controlManager->Update(1, 0);
+    UpdateLinkAudioAndControls();
     Debug_Print("Hotkeys\n");
     Debug_Print("GUI\n");
     Debug_Print("Map Manager\n");
@@ -106,16 +112,34 @@ void GameGearUpdate(FrameState& frame) {
     if (g.entityManager) g.entityManager->PostUpdate();
 }
 
-void GameGearRender(FrameState& frame) {
-    Debug_PushPrintS("Debug_GameGearRender", "[GameGear Render Begin]\n");
+namespace {
+
+// Both gears draw a frame only when a tick has run since the last one and
+// no event is waiting, so slow drawing drops frames instead of slowing the
+// game. False (after its trace) when this frame is skipped.
+bool BeginGearFrame(FrameState& frame, const char* channel, const char* gear, bool clearDepth) {
+    Debug_PushPrintS(channel, "[%s Render Begin]\n", gear);
     if (!frame.redraw || EventsWaiting()) {
-        Debug_PopPrint("[GameGear Render Unnecessary]\n");
-        return;
+        Debug_PopPrint("[%s Render Unnecessary]\n", gear);
+        return false;
     }
     Debug_Print("Clearing\n");
     frame.redraw = false;
     BeginFrame();
-    ClearFrame(true);
+    ClearFrame(clearDepth);
+    return true;
+}
+
+void EndGearFrame(FrameState& frame, const char* gear) {
+    EndFrame();
+    CountFrame(frame);
+    Debug_PopPrint("[%s Render Complete]\n", gear);
+}
+
+}  // namespace
+
+void GameGearRender(FrameState& frame) {
+    if (!BeginGearFrame(frame, "Debug_GameGearRender", "GameGear", true)) return;
 
     if (EntityManager* entities = GetEntityManager()) entities->Render();
     Debug_Print("Rendered Entities\n");
@@ -125,21 +149,13 @@ void GameGearRender(FrameState& frame) {
     Debug_Print("Rendered TransitionManager\n");
     // Centred (8), glyphs mirrored (0x20).
     DrawFpsText(40);
-
-    EndFrame();
-    CountFrame(frame);
-    Debug_PopPrint("[GameGear Render Complete]\n");
+    EndGearFrame(frame, "GameGear");
 }
 
 void LevelSelectGearUpdate(FrameState& frame) {
-    GlobalState& g = Global();
     Debug_PushPrintS("Debug_LevelSelectGear", "[Timer] Begin\n");
     Debug_Print("Network\n");
-    if (g.beatsLink) g.beatsLink->Update();
-    // Music fades step once per tick, in every gear.
-    if (g.audioManager) g.audioManager->Update();
-    Debug_Print("Controls\n");
-    if (g.controlManager) g.controlManager->Update(1, 0);
+    UpdateLinkAudioAndControls();
     Debug_Print("Hotkeys\n");
     Debug_Print("GUI\n");
     Debug_Print("Transition Manager\n");
@@ -148,15 +164,7 @@ void LevelSelectGearUpdate(FrameState& frame) {
 }
 
 void LevelSelectGearRender(FrameState& frame) {
-    Debug_PushPrintS("Debug_LevelSelectGearRender", "[LevelSelectGear Render Begin]\n");
-    if (!frame.redraw || EventsWaiting()) {
-        Debug_PopPrint("[LevelSelectGear Render Unnecessary]\n");
-        return;
-    }
-    Debug_Print("Clearing\n");
-    frame.redraw = false;
-    BeginFrame();
-    ClearFrame(false);
+    if (!BeginGearFrame(frame, "Debug_LevelSelectGearRender", "LevelSelectGear", false)) return;
     Debug_Print("Rendered GUI\n");
     if (Global().drawingEnabled) {
         glEnable(GL_BLEND);
@@ -166,37 +174,28 @@ void LevelSelectGearRender(FrameState& frame) {
     // y-down screen, so under the negative y scale only the mirror keeps them
     // upright.
     DrawFpsText(40);
-
-    EndFrame();
-    CountFrame(frame);
-    Debug_PopPrint("[LevelSelectGear Render Complete]\n");
+    EndGearFrame(frame, "LevelSelectGear");
 }
 
-void SwitchToGameGear() {
+namespace {
+
+enum class Screen { Level, StageSelect, Title };
+
+void SwitchGear(Screen screen) {
     GlobalState& g = Global();
+    const bool menus = screen != Screen::Level;
     g.eventHandler = DefaultEventHandler;
-    g.updateGear = GameGearUpdate;
-    g.renderGear = GameGearRender;
-    g.titleScreenActive = false;
-    g.stageSelectActive = false;
+    g.updateGear = menus ? LevelSelectGearUpdate : GameGearUpdate;
+    g.renderGear = menus ? LevelSelectGearRender : GameGearRender;
+    if (menus) ResetWorldForMenus();
+    g.titleScreenActive = screen == Screen::Title;
+    g.stageSelectActive = screen == Screen::StageSelect;
 }
 
-void SwitchToStageSelect() {
-    GlobalState& g = Global();
-    g.eventHandler = DefaultEventHandler;
-    g.updateGear = LevelSelectGearUpdate;
-    g.renderGear = LevelSelectGearRender;
-    ResetWorldForMenus();
-    g.titleScreenActive = false;
-    g.stageSelectActive = true;
-}
+}  // namespace
 
-void SwitchToTitle() {
-    GlobalState& g = Global();
-    g.eventHandler = DefaultEventHandler;
-    g.updateGear = LevelSelectGearUpdate;
-    g.renderGear = LevelSelectGearRender;
-    ResetWorldForMenus();
-    g.titleScreenActive = true;
-    g.stageSelectActive = false;
-}
+void SwitchToGameGear() { SwitchGear(Screen::Level); }
+
+void SwitchToStageSelect() { SwitchGear(Screen::StageSelect); }
+
+void SwitchToTitle() { SwitchGear(Screen::Title); }

@@ -1,8 +1,10 @@
 #pragma once
 // The one program-wide record: the Allegro handles, a pointer to every
 // manager, the window and virtual-screen sizes, the command-line switches and
-// the current gear. Managers are created once at start-up and live until
-// shut-down; every other part of the engine reaches them through Global().
+// the current gear. The pointers do not own: the engine record (Engine.h)
+// owns the managers, from their boot step to shut-down, and clears each
+// pointer as its manager goes. Every other part of the engine reaches them
+// through Global().
 
 #include <allegro5/allegro.h>
 
@@ -44,7 +46,7 @@ struct GlobalState {
     ALLEGRO_TIMER* frameTimer = nullptr;
     ALLEGRO_JOYSTICK* joystick = nullptr;
     LoadInterrupt* loadInterrupt = nullptr;
-    // Open directory scanners, newest at the tail.
+    // Directory scanners that scripts opened, newest at the tail.
     LinkedList<CorvelFileSystem>* scannerList = nullptr;
     LuaManager* luaManager = nullptr;
     CorvelBeatsLink* beatsLink = nullptr;

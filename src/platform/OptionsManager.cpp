@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 struct OptionsManager::Option {
     void* value = nullptr;
@@ -103,29 +104,25 @@ void OptionsManager::DefineOption(const char* name, void* value, int32_t type) {
     options_.Add(name, new Option{value, type, {}});
 }
 
-void OptionsManager::DefineOwnedBool(const char* name, bool value) {
+// An option whose value the entry itself holds; `value` points into it.
+template <class T>
+void OptionsManager::DefineOwned(const char* name, int32_t type, T value) {
     if (!name || options_.Find(name)) return;
-    Option* option = new Option{nullptr, kTypeBool, {}};
-    option->owned.b = value;
-    option->value = &option->owned.b;
+    auto* option = new Option{nullptr, type, {}};
+    T* held = nullptr;
+    if constexpr (std::is_same_v<T, bool>) held = &option->owned.b;
+    else if constexpr (std::is_same_v<T, int32_t>) held = &option->owned.i;
+    else held = &option->owned.f;
+    *held = value;
+    option->value = held;
     options_.Add(name, option);
 }
 
-void OptionsManager::DefineOwnedInt(const char* name, int32_t value) {
-    if (!name || options_.Find(name)) return;
-    Option* option = new Option{nullptr, kTypeInt, {}};
-    option->owned.i = value;
-    option->value = &option->owned.i;
-    options_.Add(name, option);
-}
+void OptionsManager::DefineOwnedBool(const char* name, bool value) { DefineOwned(name, kTypeBool, value); }
 
-void OptionsManager::DefineOwnedFloat(const char* name, float value) {
-    if (!name || options_.Find(name)) return;
-    Option* option = new Option{nullptr, kTypeFloat, {}};
-    option->owned.f = value;
-    option->value = &option->owned.f;
-    options_.Add(name, option);
-}
+void OptionsManager::DefineOwnedInt(const char* name, int32_t value) { DefineOwned(name, kTypeInt, value); }
+
+void OptionsManager::DefineOwnedFloat(const char* name, float value) { DefineOwned(name, kTypeFloat, value); }
 
 OptionsManager::Option* OptionsManager::Find(const char* name, int32_t type) const {
     Option* option = options_.Find(name);

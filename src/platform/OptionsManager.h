@@ -122,6 +122,8 @@ public:
 private:
     struct Option;
     Option* Find(const char* name, int32_t type) const;
+    template <class T>
+    void DefineOwned(const char* name, int32_t type, T value);
     void DefineBuiltins();
 
     LinkedList<Option> options_{true};

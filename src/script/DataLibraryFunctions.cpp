@@ -25,6 +25,18 @@ const char* PathArgument(const ScriptArgs& args, const char* function, int exact
     return path;
 }
 
+// A call on a path: the library and the path argument, both there or the
+// call does nothing.
+struct PathCall {
+    DataLibrary* library;
+    const char* path;
+    explicit operator bool() const { return library && path; }
+};
+
+PathCall OnPath(lua_State* L, const ScriptArgs& args, const char* function, int exact) {
+    return PathCall{Library(L), PathArgument(args, function, exact)};
+}
+
 // Lookups that are expected to miss print nothing; the previous setting is
 // restored so nested users keep theirs.
 class QuietLookups {
@@ -45,25 +57,22 @@ private:
 
 int DL_AddPath(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "DL_AddPath", 1);
-    if (DataLibrary* library = Library(L); path && library) library->AddPath(path);
+    if (PathCall call = OnPath(L, args, "DL_AddPath", 1)) call.library->AddPath(call.path);
     return 0;
 }
 
 int DL_SetActiveObject(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "DL_SetActiveObject", 1);
-    if (DataLibrary* library = Library(L); path && library) library->SetActiveObject(path);
+    if (PathCall call = OnPath(L, args, "DL_SetActiveObject", 1)) call.library->SetActiveObject(call.path);
     return 0;
 }
 
 int DL_Purge(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "DL_Purge", 2);
-    DataLibrary* library = Library(L);
-    if (!path || !library) return 0;
-    QuietLookups quiet(*library);
-    library->Purge(path, args.Bool(2));
+    PathCall call = OnPath(L, args, "DL_Purge", 2);
+    if (!call) return 0;
+    QuietLookups quiet(*call.library);
+    call.library->Purge(call.path, args.Bool(2));
     return 0;
 }
 
@@ -143,18 +152,18 @@ ScriptVariable* FindVariable(DataLibrary& library, const char* function, const c
 
 int VM_Exists(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "VM_Exists", 1);
-    DataLibrary* library = Library(L);
-    if (!path || !library) return ReturnBool(L, false);
-    QuietLookups quiet(*library);
-    return ReturnBool(L, library->Exists(path));
+    PathCall call = OnPath(L, args, "VM_Exists", 1);
+    if (!call) return ReturnBool(L, false);
+    QuietLookups quiet(*call.library);
+    return ReturnBool(L, call.library->Exists(call.path));
 }
 
 int VM_SetVar(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "VM_SetVar", 3);
-    DataLibrary* library = Library(L);
-    if (!path || !library) return 0;
+    PathCall call = OnPath(L, args, "VM_SetVar", 3);
+    if (!call) return 0;
+    DataLibrary* library = call.library;
+    const char* path = call.path;
     const std::string type = args.String(2);
     bool missing = false;
     ScriptVariable* variable = FindVariable(*library, "VM_SetVar", path, &missing);
@@ -182,19 +191,17 @@ int VM_SetVar(lua_State* L) {
 // it through the destroyed-object hook.
 int VM_RemVar(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "VM_RemVar", 1);
-    if (DataLibrary* library = Library(L); path && library) library->RemoveEntry(path);
+    if (PathCall call = OnPath(L, args, "VM_RemVar", 1)) call.library->RemoveEntry(call.path);
     return 0;
 }
 
 int VM_GetVar(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "VM_GetVar", 2);
-    DataLibrary* library = Library(L);
-    if (!path || !library) return ReturnNumber(L, 0);
+    PathCall call = OnPath(L, args, "VM_GetVar", 2);
+    if (!call) return ReturnNumber(L, 0);
     const char* type = args.Text(2);
     bool missing = false;
-    ScriptVariable* variable = FindVariable(*library, "VM_GetVar", path, &missing);
+    ScriptVariable* variable = FindVariable(*call.library, "VM_GetVar", call.path, &missing);
     if (!variable) return ReturnNumber(L, 0);
     if (std::strcmp(type, "S") == 0) return ReturnString(L, variable->text.c_str());
     if (std::strcmp(type, "N") == 0) return ReturnNumber(L, variable->value);
@@ -204,11 +211,10 @@ int VM_GetVar(lua_State* L) {
 
 int VM_SetSaveFlag(lua_State* L) {
     ScriptArgs args(L);
-    const char* path = PathArgument(args, "VM_SetSaveFlag", 2);
-    DataLibrary* library = Library(L);
-    if (!path || !library) return 0;
+    PathCall call = OnPath(L, args, "VM_SetSaveFlag", 2);
     bool missing = false;
-    if (ScriptVariable* variable = FindVariable(*library, "VM_SetSaveFlag", path, &missing))
+    if (!call) return 0;
+    if (ScriptVariable* variable = FindVariable(*call.library, "VM_SetSaveFlag", call.path, &missing))
         variable->saveFlag = args.Bool(2);
     return 0;
 }

@@ -35,7 +35,6 @@
 #include <cstring>
 #include <span>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "core/RootObject.h"
@@ -133,7 +132,6 @@ public:
     bool Readable() const { return readable_; }
 
     int Type(int index) const;
-    bool IsNil(int index) const { return Type(index) == LUA_TNIL || Type(index) == LUA_TNONE; }
     // A string, or a number (which Lua would turn into a string).
     bool IsText(int index) const;
     // A number, or a string that reads as one.
@@ -253,8 +251,6 @@ struct PropertyRow {
     int (*apply)(lua_State* L, const ScriptArgs& args, T& object);
 };
 
-enum class NameCase { Sensitive, Insensitive };
-
 // What a call whose name and count match no row does: prints the family's
 // message and returns the number of results it pushed.
 using NoMatchHandler = int (*)(lua_State* L, const char* function, const char* name, int totalArgs);
@@ -263,22 +259,19 @@ int SetterNoMatch(lua_State* L, const char* function, const char* name, int tota
 // Getters: "does not match any property" (never muted), nil.
 int GetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
 
+// A family's properties: names compare case-sensitively, in table order.
 template <class T>
 struct PropertyTable {
     const char* function;
     std::span<const PropertyRow<T>> rows;
     NoMatchHandler noMatch = SetterNoMatch;
-    NameCase nameCase = NameCase::Sensitive;
 };
 
 template <class T>
 const PropertyRow<T>* FindPropertyRow(const PropertyTable<T>& table, const char* name, int totalArgs) {
     if (!name) return nullptr;
     for (const PropertyRow<T>& row : table.rows) {
-        if (row.totalArgs != totalArgs) continue;
-        bool same = table.nameCase == NameCase::Sensitive ? std::strcmp(row.name, name) == 0
-                                                           : strcasecmp(row.name, name) == 0;
-        if (same) return &row;
+        if (row.totalArgs == totalArgs && std::strcmp(row.name, name) == 0) return &row;
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,17 @@ namespace {
 
 std::vector<std::string> g_log;
 
-// Logs its passes; optionally destroys itself in its own update.
+int g_probesDestroyed = 0;
+
+// Logs its passes; optionally destroys itself in its own update, or runs
+// something (nested lookups, say) during it.
 class Probe : public RootEntity {
 public:
     explicit Probe(const char* label, float x = 0, float y = 0) : label_(label), x_(x), y_(y) {}
+    ~Probe() override { ++g_probesDestroyed; }
     void Update() override {
         g_log.push_back(label_ + ".update");
+        if (duringUpdate) duringUpdate();
         if (selfDestruct) SetDestruct(true);
     }
     void PostUpdate() override { g_log.push_back(label_ + ".post"); }
@@ -47,6 +53,7 @@ public:
     }
     bool selfDestruct = false;
     bool solidFloor = false;
+    std::function<void()> duringUpdate;
 
 private:
     std::string label_;
@@ -58,6 +65,7 @@ protected:
     void SetUp() override {
         ResetGlobalState();
         g_log.clear();
+        g_probesDestroyed = 0;
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
@@ -250,6 +258,75 @@ TEST_F(EntityManagerTest, SpecialListsByName) {
     delete stray;
     manager_->ResetSpecialLists();
     EXPECT_EQ(manager_->FindSpecialList("Location List")->Count(), 0);
+}
+
+// Every entity has one owner: registering it a second time, in the main
+// list or a special list, is refused with a message and leaves it where it
+// was, so it is destroyed exactly once.
+TEST_F(EntityManagerTest, AnEntityHasOneOwningList) {
+    Probe* a = Add("A");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager_->RegisterSpecialObject("Ladder List", "Again", a));
+    EXPECT_FALSE(manager_->RegisterEntity("Again", a));
+    EXPECT_FALSE(manager_->RegisterSpecialObject("Water List", "Player", manager_->GetPlayer()));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("already belongs to a list; not added to Ladder List as Again"), std::string::npos) << log;
+    EXPECT_NE(log.find("not added to the main list as Again"), std::string::npos) << log;
+    EXPECT_EQ(manager_->FindSpecialList("Ladder List")->Count(), 0);
+    EXPECT_EQ(MainCount(), 2);
+
+    // Detached, it is the caller's again and may go to a special list.
+    manager_->DetachEntity(a);
+    EXPECT_EQ(a->GetOwner(), nullptr);
+    EXPECT_TRUE(manager_->RegisterSpecialObject("Ladder List", "A", a));
+    manager_->WipeLevelEntities();
+    manager_->ResetSpecialLists();
+    EXPECT_EQ(g_probesDestroyed, 1);
+}
+
+// Lookups that leave their walk early (a match found) and full nested
+// walks, started from inside the update walk, never move it: every entity
+// is still updated once, in order, and no walk is left running.
+TEST_F(EntityManagerTest, WalksLeftEarlyNeverMoveTheWalkAroundThem) {
+    Probe* a = Add("A");
+    Probe* b = Add("B");
+    Add("C")->solidFloor = true;
+    Add("D");
+    a->duringUpdate = [this, b] {
+        EXPECT_EQ(manager_->FindById(b->id), b);      // returns from inside its walk
+        EXPECT_TRUE(manager_->IsSolidAt(0, 200));      // likewise, on C
+        EXPECT_EQ(manager_->FindByName("D"), manager_->GetMainList().LastValue());
+        EXPECT_EQ(manager_->ListOfType(ObjectType::kNone)->Count(), 4);  // a full nested walk
+    };
+    b->duringUpdate = [this] { EXPECT_EQ(manager_->MainListWalkCount(), 1); };
+    manager_->Update();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A.update", "B.update", "C.update", "D.update"}));
+    EXPECT_EQ(manager_->MainListWalkCount(), 0);
+}
+
+// The path-node iteration only borrows its nodes: a node destroyed under it
+// steps it back, so the next step lands on the node that followed.
+TEST_F(EntityManagerTest, NodeIterationSurvivesItsCurrentNodeBeingDestroyed) {
+    Probe* nodes[3] = {new Probe("N1"), new Probe("N2"), new Probe("N3")};
+    for (Probe* node : nodes) ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N", node));
+    ASSERT_TRUE(manager_->PushNode());
+    ASSERT_TRUE(manager_->NextNode());
+    ASSERT_EQ(library_.GetActiveObject(), nodes[1]);
+    nodes[1]->SetDestruct(true);
+    manager_->Update();
+    EXPECT_EQ(g_probesDestroyed, 1);
+    EXPECT_EQ(library_.GetActiveObject(), nullptr);
+    EXPECT_TRUE(manager_->NextNode());
+    EXPECT_EQ(library_.GetActiveObject(), nodes[2]);
+    EXPECT_FALSE(manager_->NextNode());
+    EXPECT_EQ(library_.StackSize(), 0);
+}
+
+// Wipes destroy entities, which must never happen under a running walk.
+TEST_F(EntityManagerTest, AWipeDuringAWalkStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Add("A")->duringUpdate = [this] { manager_->WipeLevelEntities(); };
+    EXPECT_DEATH(manager_->Update(), "A wipe of entities while a walk over them runs");
 }
 
 }  // namespace
