@@ -172,7 +172,7 @@ void DefaultEventHandler(FrameState& frame) {
 
 void CountFrame(FrameState& frame) {
     GlobalState& g = Global();
-    frame.now = al_get_time();
+    frame.now = frame.clock();
     double elapsed = frame.now - frame.intervalStart;
     if (elapsed >= 1.0) {
         g.measuredFps = static_cast<float>(frame.framesInInterval / elapsed);

@@ -15,6 +15,9 @@ struct FrameState {
     double intervalStart = 0.0;
     // Allegro time of the last rendered frame.
     double now = 0.0;
+    // The clock frames are counted against (Allegro's); tests step it.
+    using Clock = double (*)();
+    Clock clock = al_get_time;
     ALLEGRO_KEYBOARD_STATE keyboardState{};
     ALLEGRO_MOUSE_STATE mouseState{};
     ALLEGRO_JOYSTICK_STATE joystickState{};

@@ -65,6 +65,9 @@ public:
     int PlayingSampleCount();
     // The volume a stream is mixed at now: its volume times its fade.
     float StreamGain(Handle stream) const;
+    // The mixer every sound goes through (null until Start succeeds), so a
+    // test can watch the mix as it is made.
+    ALLEGRO_MIXER* Mixer() const { return mixer_; }
 
 private:
     enum class Op { AttachStream, PlayStream, StopStream, StreamGain, SetLoop, PlaySample, SampleGain, FreeStream,

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,33 +80,47 @@ constexpr ALLEGRO_EVENT_TYPE kTimer = ALLEGRO_EVENT_TIMER;
 constexpr ALLEGRO_EVENT_TYPE kKey = ALLEGRO_EVENT_KEY_DOWN;
 constexpr ALLEGRO_EVENT_TYPE kClose = ALLEGRO_EVENT_DISPLAY_CLOSE;
 
-TEST(MainLoop, TwoQueuedTicksGiveTwoUpdatesAndOneFrame) {
-    LoopResult r = RunScript({{kTimer, false}, {kTimer, false}, {kClose, true}});
-    EXPECT_EQ(r.updates, 2);
-    EXPECT_EQ(r.ticks, 2u);
-    // Nothing drawn while the second tick waits; one frame once the queue is empty.
-    EXPECT_EQ(r.framesAfterEvent, (std::vector<uint64_t>{0, 1, 1}));
+// A scripted run: the events, then how many updates ran and how many frames
+// had been drawn after each event.
+struct LoopCase {
+    const char* name;
+    std::vector<Scripted> events;
+    int updates;
+    std::vector<uint64_t> framesAfterEvent;
+};
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+class MainLoopScript : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(MainLoopScript, UpdatesPerTickAndFramesOnlyOnceTheQueueIsEmpty) {
+    const LoopCase& c = GetParam();
+    LoopResult r = RunScript(c.events);
+    EXPECT_EQ(r.updates, c.updates);
+    EXPECT_EQ(r.ticks, static_cast<uint32_t>(c.updates)) << "one update per tick";
+    EXPECT_EQ(r.framesAfterEvent, c.framesAfterEvent);
 }
 
-TEST(MainLoop, KeyBetweenTicksRendersNothing) {
-    LoopResult r = RunScript({{kTimer, true}, {kKey, true}, {kTimer, true}, {kClose, true}});
-    EXPECT_EQ(r.updates, 2);
-    EXPECT_EQ(r.framesAfterEvent, (std::vector<uint64_t>{1, 1, 2, 2}));
-}
-
-TEST(MainLoop, DisplayCloseEndsTheLoopAfterAPendingFrame) {
-    // The close arrives while a tick's frame is still owed (the close was
-    // queued behind the tick); the loop's last iteration draws it.
-    LoopResult r = RunScript({{kTimer, false}, {kClose, false}, {kTimer, true}});
-    EXPECT_EQ(r.updates, 1);
-    EXPECT_EQ(r.framesAfterEvent, (std::vector<uint64_t>{0, 1}));
-}
-
-TEST(MainLoop, JoystickEventWithoutJoystickIsIgnored) {
-    LoopResult r = RunScript({{ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, true}, {kClose, true}});
-    EXPECT_EQ(r.updates, 0);
-    EXPECT_EQ(r.framesAfterEvent, (std::vector<uint64_t>{0, 0}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainLoopScript,
+    ::testing::Values(
+        // Nothing drawn while the second tick waits; one frame once the
+        // queue is empty.
+        LoopCase{"TwoQueuedTicksGiveOneFrame", {{kTimer, false}, {kTimer, false}, {kClose, true}}, 2, {0, 1, 1}},
+        LoopCase{"KeyBetweenTicksRendersNothing",
+                 {{kTimer, true}, {kKey, true}, {kTimer, true}, {kClose, true}},
+                 2,
+                 {1, 1, 2, 2}},
+        // The close arrives while a tick's frame is still owed (it was
+        // queued behind the tick); the loop's last iteration draws it.
+        LoopCase{"DisplayCloseEndsTheLoopAfterAPendingFrame",
+                 {{kTimer, false}, {kClose, false}, {kTimer, true}},
+                 1,
+                 {0, 1}},
+        LoopCase{"JoystickEventWithoutJoystickIsIgnored",
+                 {{ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, true}, {kClose, true}},
+                 0,
+                 {0, 0}}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 TEST(MainLoop, NullHandlersFallBackToDefaults) {
     ResetGlobalState();
@@ -136,6 +152,50 @@ TEST(MainLoop, TickLimitQuitsAfterTheLastTicksFrame) {
     g.eventSource = nullptr;
     EXPECT_EQ(g.tickCount, 5u);
     EXPECT_EQ(g.framesRendered, 5u);
+}
+
+// The clock frames are counted against, stepped by the test.
+double g_now = 0.0;
+double SteppedClock() { return g_now; }
+
+// The measured rate is the frames of an interval of at least a second over
+// that interval's real length; the frame that ends an interval opens the
+// next. With -logfps each new rate is printed as it is measured.
+TEST(FrameCounting, RateIsTheFramesOfAtLeastASecondOverItsLength) {
+    for (const bool logFps : {false, true}) {
+        SCOPED_TRACE(logFps ? "-logfps" : "no -logfps");
+        ResetGlobalState();
+        GlobalState& g = Global();
+        g.logFps = logFps;
+        FrameState frame;
+        frame.clock = SteppedClock;
+        frame.intervalStart = 10.0;
+        ::testing::internal::CaptureStderr();
+        // Sixteen frames in the first second (steps of 1/16 s are exact).
+        for (int k = 0; k < 16; ++k) {
+            g_now = 10.0 + k / 16.0;
+            CountFrame(frame);
+        }
+        const float beforeASecond = g.measuredFps;
+        g_now = 11.0;
+        CountFrame(frame);
+        const float firstSecond = g.measuredFps;
+        // A stall: the frame at 11 and one at 11.5, measured at 12.25.
+        g_now = 11.5;
+        CountFrame(frame);
+        g_now = 12.25;
+        CountFrame(frame);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(beforeASecond, 0.0f) << "no rate before a second has passed";
+        EXPECT_EQ(firstSecond, 16.0f);
+        EXPECT_FLOAT_EQ(g.measuredFps, 2.0f / 1.25f);
+        EXPECT_EQ(frame.now, 12.25);
+        EXPECT_EQ(frame.intervalStart, 12.25);
+        EXPECT_EQ(frame.framesInInterval, 1);
+        EXPECT_EQ(g.framesRendered, 19u);
+        EXPECT_EQ(log, logFps ? "FPS: 16.000000\nFPS: 1.600000\n" : "");
+    }
 }
 
 TEST(Gears, SwitchesSetFunctionsAndScreenFlags) {

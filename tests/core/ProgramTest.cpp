@@ -1,8 +1,7 @@
 // Starts the real program inside the assembled game tree, headless and in a
 // real window under a private Xvfb, and reads what it logged.
 
-#include "support/Process.h"
-#include "support/Xvfb.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +20,7 @@ std::vector<std::string> Args(std::initializer_list<std::string> extra) {
     return args;
 }
 
-ProcessOptions InGameTree() {
-    ProcessOptions opts;
-    opts.workingDir = IRONVALE_GAME_DIR;
-    opts.timeoutSeconds = 120;
-    return opts;
-}
+ProcessOptions InGameTree() { return ProgramIn(IRONVALE_GAME_DIR); }
 
 // Every `expected` line appears in `log`, in this order, each on its own line
 // (leading indentation allowed).
@@ -48,8 +42,7 @@ const std::vector<std::string> kPostProcessTrace = {
 
 TEST(Program, HeadlessRunsTicksAndPrintsThePostProcessTrace) {
     ProcessResult r = RunProcess(Args({"-headless", "-ticks", "60"}), InGameTree());
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_TRUE(LinesInOrder(r.err, kPostProcessTrace));
     // The boot trace belongs to -startupdebug only.
     EXPECT_EQ(r.err.find("[Begin Manager Boot]"), std::string::npos) << r.err;
@@ -58,7 +51,7 @@ TEST(Program, HeadlessRunsTicksAndPrintsThePostProcessTrace) {
 
 TEST(Program, StartupDebugPrintsTheBootOrder) {
     ProcessResult r = RunProcess(Args({"-headless", "-ticks", "3", "-startupdebug"}), InGameTree());
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     std::vector<std::string> order = {
         "[Initializing Allegro]", "Booted Addons", "Booted Keyboard", "Booted Joystick", "Booted Event Queue",
         "Booted Timer with FPS 60.000000", "[Allegro] Finished init", "[Begin Manager Boot]", "Lua Manager",
@@ -71,7 +64,7 @@ TEST(Program, StartupDebugPrintsTheBootOrder) {
 
 TEST(Program, SkipToMissingLevelFallsBackToStageSelect) {
     ProcessResult r = RunProcess(Args({"-headless", "-ticks", "2", "-skipto", "NoSuchStage"}), InGameTree());
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_TRUE(LinesInOrder(r.err, {"Skipping to level NoSuchStage",
                                      "WARNING:  File NoSuchStage not found.  Going to level select.",
                                      "[Post Process] Complete"}));
@@ -82,20 +75,21 @@ TEST(Program, RedirectWritesTheLogToAFileOrWarns) {
     std::string dir = MakeTempDir("redirect");
     std::string log = dir + "/log.txt";
     ProcessResult r = RunProcess(Args({"-headless", "-ticks", "2", "-redirect", log}), InGameTree());
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(LinesInOrder(ReadFile(log), kPostProcessTrace));
+    EXPECT_TRUE(NoSanitizerReport(ReadFile(log)));
 
     // A file that cannot be opened keeps the log on standard error.
     r = RunProcess(Args({"-headless", "-ticks", "2", "-redirect", dir + "/missing/dir/log.txt"}), InGameTree());
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_NE(r.err.find("Warning: cannot open"), std::string::npos) << r.err;
     EXPECT_TRUE(LinesInOrder(r.err, kPostProcessTrace));
 }
 
 TEST(Program, HelpListsEveryOption) {
     ProcessResult r = RunProcess(Args({"--help"}), InGameTree());
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(ExitedCleanly(r));
     for (const char* opt : {"-startupdebug", "-redirect", "-blockaudio", "-blockmusic", "-blocksound",
                             "-bootjoystick", "-skipto", "-corvelbeats", "-logfps", "-headless", "-ticks", "-seed",
                             "-screenshot", "--help", "--version"}) {
@@ -107,42 +101,56 @@ TEST(Program, WindowedStartWithoutDisplayFailsLoudly) {
     ProcessOptions opts = InGameTree();
     opts.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
     ProcessResult r = RunProcess(Args({"-ticks", "5"}), opts);
-    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_TRUE(ExitedCleanly(r, 1));
     EXPECT_NE(r.err.find("Start-up failed:"), std::string::npos) << r.err;
+}
+
+// Every "FPS: N" line of a log, as numbers.
+std::vector<double> FpsLines(const std::string& log) {
+    std::vector<double> values;
+    for (size_t at = log.find("\nFPS: "); at != std::string::npos; at = log.find("\nFPS: ", at + 1))
+        values.push_back(std::stod(log.substr(at + 6)));
+    return values;
 }
 
 TEST(Program, WindowedUnderXvfb) {
     XvfbServer x;
     ASSERT_TRUE(x.Running()) << x.Error();
-    ProcessOptions opts = InGameTree();
-    opts.setEnv["DISPLAY"] = x.Display();
-    opts.setEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
     std::string dir = MakeTempDir("windowed");
     std::string shot = dir + "/shot.png";
 
-    // Long enough to find the window while it is up.
-    int pid = StartProcess(Args({"-ticks", "240", "-startupdebug", "-logfps", "-screenshot", shot}), opts, dir + "/out.txt",
-                           dir + "/err.txt");
-    ASSERT_GT(pid, 0);
-    std::string geometry = x.PollTool({"xwininfo", "-name", "Ironvale"}, 30);
-    bool timedOut = false;
-    int status = WaitProcess(pid, 120, &timedOut);
-    std::string err = ReadFile(dir + "/err.txt");
-    ASSERT_FALSE(timedOut) << err;
-    EXPECT_EQ(status, 0) << err;
+    // No tick limit: the run lasts until the test closes the window.
+    ChildProcess game(Args({"-startupdebug", "-logfps", "-screenshot", shot}),
+                      WindowedProgramIn(IRONVALE_GAME_DIR, x));
+    ASSERT_TRUE(game.Started());
+    // The first measured rate comes a second into the main loop; the window
+    // is up from before the loop until the test closes it.
+    ASSERT_NE(game.WaitForErr("\nFPS: "), std::string::npos) << game.Err();
+    const unsigned long window = x.WindowNamed("Ironvale");
+    ASSERT_NE(window, 0ul);
+    ProcessResult geometry = x.RunTool({"xwininfo", "-id", std::to_string(window)});
+    EXPECT_TRUE(x.CloseWindow(window));
+    const ProcessResult run = game.Finish();
+    const std::string& err = run.err;
+    ASSERT_TRUE(ExitedCleanly(run));
 
-    EXPECT_NE(geometry.find("Width: 800"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Height: 600"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.out.find("Width: 800"), std::string::npos) << geometry.out;
+    EXPECT_NE(geometry.out.find("Height: 600"), std::string::npos) << geometry.out;
     EXPECT_TRUE(LinesInOrder(err, {"[Begin Manager Boot]", "Display Created", "[Complete Manager Boot]"}));
     EXPECT_NE(err.find("==> GL Version: "), std::string::npos) << err;
     EXPECT_TRUE(LinesInOrder(err, kPostProcessTrace));
     EXPECT_NE(err.find("Saved screenshot to " + shot), std::string::npos) << err;
 
-    // 240 ticks at 60 Hz: about four seconds of frames, one FPS line a second.
-    int fpsLines = 0;
-    for (size_t at = err.find("\nFPS: "); at != std::string::npos; at = err.find("\nFPS: ", at + 1)) ++fpsLines;
-    EXPECT_GE(fpsLines, 2) << err;
-    EXPECT_LE(fpsLines, 5) << err;
+    // However fast the machine, a frame needs a tick of the 60 Hz timer: no
+    // interval of a second or more can average above 62 frames a second
+    // (its ticks plus the frame that opened it and one tick's slack). The
+    // arithmetic itself is checked with a stepped clock in MainLoopTest.cpp.
+    const std::vector<double> fps = FpsLines(err);
+    ASSERT_FALSE(fps.empty()) << err;
+    for (const double value : fps) {
+        EXPECT_GT(value, 0.0) << err;
+        EXPECT_LE(value, 62.0) << err;
+    }
 
     // The loading screen was up: the uploads of start-up ticked it.
     const size_t counter = err.find("Counter was ");

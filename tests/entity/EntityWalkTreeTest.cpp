@@ -3,7 +3,7 @@
 // tick while entities destroy themselves, flag their successor, appear
 // mid-walk and start nested walks.
 
-#include "support/Process.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,10 @@ const char kExpected[] =
     "tick 5\nA\nB\nMaker\nNested\tfalse\tfalse\ttrue\t0\t361\nLast\nNew\n";
 
 TEST(EntityWalkTree, VisitOrderSurvivesRemovalAppendAndNestedWalks) {
-    ProcessOptions opts;
-    opts.workingDir = std::string(IRONVALE_TEST_TREES) + "/entitywalk";
-    opts.timeoutSeconds = 60;
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "6", "-skipto", "Walk"}, opts);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "6", "-skipto", "Walk"},
+                                 ProgramIn(std::string(IRONVALE_TEST_TREES) + "/entitywalk"));
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_EQ(r.out, kExpected);
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
 }
 
 }  // namespace

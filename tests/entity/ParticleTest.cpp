@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/Random.h"
@@ -438,21 +439,27 @@ TEST(ParticleBounce, FractionalSpeedCarriesIntoWholePixels) {
 TEST(Particle, WildValuesStayBoundedAndDefined) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kStep = static_cast<float>(Particle::kMaxStepsPerTick);
     struct Case {
         const char* name;
         ParticleMover mover;
         float x, y, vx, vy;
         float windStrength;
+        // Starts in the open inside of the box, so a bouncing particle must
+        // stay there whatever its speed: walls stop it, never let it through.
+        bool staysInTheBox;
+        bool dies;
     };
     const Case cases[] = {
-        {"bouncing NaN speed", ParticleMover::kBouncing, 10.0f, 10.0f, nan, nan, 0.0f},
-        {"bouncing infinite speed", ParticleMover::kBouncing, 10.0f, 10.0f, inf, -inf, 0.0f},
-        {"bouncing huge speed", ParticleMover::kBouncing, 10.0f, 10.0f, 1e30f, -1e30f, 0.0f},
-        {"bouncing far away", ParticleMover::kBouncing, 1e30f, -1e30f, 5.0f, 5.0f, 0.0f},
-        {"bouncing NaN position", ParticleMover::kBouncing, nan, nan, 3.0f, 3.0f, 0.0f},
-        {"snow NaN wind", ParticleMover::kSnow, 10.0f, 10.0f, 0.0f, 0.0f, nan},
-        {"snow huge wind", ParticleMover::kSnow, 10.0f, 10.0f, 0.0f, 0.0f, 1e30f},
-        {"snow far away", ParticleMover::kSnow, -3e9f, 3e9f, 0.0f, 2.5f, 0.0f},
+        {"bouncing NaN speed", ParticleMover::kBouncing, 10.0f, 10.0f, nan, nan, 0.0f, true, false},
+        {"bouncing infinite speed", ParticleMover::kBouncing, 10.0f, 10.0f, inf, -inf, 0.0f, true, false},
+        {"bouncing huge speed", ParticleMover::kBouncing, 10.0f, 10.0f, 1e30f, -1e30f, 0.0f, true, false},
+        {"bouncing far away", ParticleMover::kBouncing, 1e30f, -1e30f, 5.0f, 5.0f, 0.0f, false, false},
+        {"bouncing NaN position", ParticleMover::kBouncing, nan, nan, 3.0f, 3.0f, 0.0f, false, false},
+        // A NaN wind moves nothing, so the flake never touches the box.
+        {"snow NaN wind", ParticleMover::kSnow, 10.0f, 10.0f, 0.0f, 0.0f, nan, true, false},
+        {"snow huge wind", ParticleMover::kSnow, 10.0f, 10.0f, 0.0f, 0.0f, 1e30f, false, true},
+        {"snow far away", ParticleMover::kSnow, -3e9f, 3e9f, 0.0f, 2.5f, 0.0f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,8 +471,22 @@ TEST(Particle, WildValuesStayBoundedAndDefined) {
         p.vy = c.vy;
         // Upward wind for the snow cases, which has no lower speed limit.
         const ParticleWorld world = World(Box, -kPi / 2.0f, c.windStrength);
-        for (int tick = 0; tick < 20; ++tick) p.Update(world);
-        SUCCEED();
+        for (int tick = 0; tick < 20; ++tick) {
+            SCOPED_TRACE("tick " + std::to_string(tick + 1));
+            const float x = p.x, y = p.y;
+            p.Update(world);
+            // A finite coordinate stays finite and moves at most the step
+            // bound in a tick.
+            for (const auto& [before, after] : {std::pair{x, p.x}, std::pair{y, p.y}}) {
+                if (!std::isfinite(before)) continue;
+                ASSERT_TRUE(std::isfinite(after)) << after;
+                EXPECT_LE(std::fabs(after - before), kStep) << before << " -> " << after;
+            }
+            if (c.staysInTheBox) {
+                ASSERT_FALSE(Box(Pixel(p.x), Pixel(p.y))) << p.x << ", " << p.y;
+            }
+        }
+        EXPECT_EQ(p.dead, c.dies);
     }
 }
 

@@ -5,9 +5,8 @@
 // AllegroAudioBackendTest.cpp); a bogus PulseAudio server keeps Allegro from
 // picking a real sound server first on machines that have one.
 
-#include "support/Process.h"
+#include "support/Program.h"
 #include "support/WavFile.h"
-#include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +45,7 @@ std::string MakeAudioTree() {
 // `alsoftConf`: OpenAL's configuration, or none to leave OpenAL on its own
 // defaults.
 ProcessOptions WindowedIn(const std::string& tree, const XvfbServer& x, const std::string& alsoftConf) {
-    ProcessOptions opts;
-    opts.workingDir = tree;
-    opts.timeoutSeconds = 120;
-    opts.setEnv["DISPLAY"] = x.Display();
-    opts.setEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    ProcessOptions opts = WindowedProgramIn(tree, x);
     opts.setEnv["PULSE_SERVER"] = "unix:/nonexistent/ironvale-test";
     if (alsoftConf.empty()) {
         opts.unsetEnv = {"ALSOFT_CONF"};
@@ -88,8 +83,7 @@ TEST_P(AudioProgram, PlaysWhatTheScriptsAskUnlessBlocked) {
     std::vector<std::string> args{IRONVALE_BIN, "-ticks", "45"};
     args.insert(args.end(), pc.args.begin(), pc.args.end());
     ProcessResult r = RunProcess(args, opts);
-    ASSERT_FALSE(r.timedOut) << r.err;
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_EQ(r.err.find("AudioManager:"), std::string::npos) << r.err;
 
     Capture c;
@@ -126,8 +120,7 @@ TEST(AudioProgramNoDevice, BootFailureIsReportedAndTheRunGoesOnSilently) {
     opts.setEnv["ALSOFT_DRIVERS"] = "none";
 
     ProcessResult r = RunProcess({IRONVALE_BIN, "-ticks", "20"}, opts);
-    ASSERT_FALSE(r.timedOut) << r.err;
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     size_t at = r.err.find("AudioManager: Error booting sound system!\n Error code: ");
     EXPECT_NE(at, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("AudioManager: Error booting", at + 1), std::string::npos) << "reported twice";
@@ -136,7 +129,7 @@ TEST(AudioProgramNoDevice, BootFailureIsReportedAndTheRunGoesOnSilently) {
     EXPECT_NE(r.err.find("[Post Process] Complete"), std::string::npos) << r.err;
 
     r = RunProcess({IRONVALE_BIN, "-ticks", "5", "-blockaudio"}, opts);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_EQ(r.err.find("AudioManager:"), std::string::npos) << r.err;
 }
 

@@ -6,16 +6,17 @@
 // the "Debug_ControlManager" channel (so every tick logs each control's held
 // state) and prints two numbers from the random generator.
 
-#include "support/Process.h"
-#include "support/Xvfb.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,13 +37,6 @@ std::string MakeTree(const std::string& stem) {
 }
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-ProcessOptions In(const std::string& dir) {
-    ProcessOptions opts;
-    opts.workingDir = dir;
-    opts.timeoutSeconds = 120;
-    return opts;
-}
 
 // One entry per tick: "Up=0 Down=0 ... Warp8=0", from the update trace.
 std::vector<std::string> TickStates(const std::string& log) {
@@ -98,9 +92,8 @@ TEST(ControlProgram, HeadlessReplayDrivesTheControlsAndRecordsItself) {
     const std::string dir = MakeTree("replay");
     WriteFile(dir + "/in.ivr", kReplay);
     ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "10", "-replay", "in.ivr", "-record", "out.ivr"},
-                                 In(dir));
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+                                 ProgramIn(dir));
+    EXPECT_TRUE(ExitedCleanly(r));
     const std::vector<std::string> ticks = TickStates(r.err);
     ASSERT_EQ(ticks.size(), 10u) << r.err;
     EXPECT_EQ(HeldPerTick(ticks, "Jump"), "0011110000");
@@ -113,9 +106,11 @@ TEST(ControlProgram, HeadlessReplayDrivesTheControlsAndRecordsItself) {
 
     // The replay seeds the random generator: the same numbers as -seed 4242,
     // and a -seed of its own is overruled with a note.
-    ProcessResult seeded = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "1", "-seed", "4242"}, In(dir));
+    ProcessResult seeded = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "1", "-seed", "4242"}, ProgramIn(dir));
     ProcessResult both =
-        RunProcess({IRONVALE_BIN, "-headless", "-ticks", "1", "-seed", "9", "-replay", "in.ivr"}, In(dir));
+        RunProcess({IRONVALE_BIN, "-headless", "-ticks", "1", "-seed", "9", "-replay", "in.ivr"}, ProgramIn(dir));
+    EXPECT_TRUE(ExitedCleanly(seeded));
+    EXPECT_TRUE(ExitedCleanly(both));
     EXPECT_NE(RandomLine(r.out), "");
     EXPECT_EQ(RandomLine(r.out), RandomLine(seeded.out));
     EXPECT_EQ(RandomLine(both.out), RandomLine(seeded.out));
@@ -128,9 +123,8 @@ TEST(ControlProgram, CutOffReplayStopsTheInputWithAMessage) {
     const std::string full = kReplay;
     // Cut inside the line of tick 6.
     WriteFile(dir + "/cut.ivr", full.substr(0, full.find("6 kd 84") + 6));
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "10", "-replay", "cut.ivr"}, In(dir));
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "10", "-replay", "cut.ivr"}, ProgramIn(dir));
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_NE(r.err.find("Replay cut.ivr stops before tick 6: line 9 is cut off (the file ends in the middle of it). "
                          "The game goes on with no input.\n"),
               std::string::npos)
@@ -143,81 +137,103 @@ TEST(ControlProgram, CutOffReplayStopsTheInputWithAMessage) {
 }
 
 TEST(ControlProgram, HelpListsRecordAndReplay) {
-    ProcessResult r = RunProcess({IRONVALE_BIN, "--help"}, In(IRONVALE_GAME_DIR));
-    EXPECT_EQ(r.exitStatus, 0);
+    ProcessResult r = RunProcess({IRONVALE_BIN, "--help"}, ProgramIn(IRONVALE_GAME_DIR));
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_NE(r.out.find("  -record FILE "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  -replay FILE "), std::string::npos) << r.out;
 }
 
-// The tick whose replay line holds a "kd KEY" event, 0 when none.
-uint32_t TickOfKeyDown(const std::string& replay, int key) {
+// The ticks at which the replay's key events arrived: "kd KEY" for a key
+// going down, "ku" for any key coming up, in file order.
+std::vector<std::pair<std::string, uint32_t>> KeyEvents(const std::string& replay) {
+    std::vector<std::pair<std::string, uint32_t>> events;
     std::istringstream in(replay);
     std::string line;
-    const std::string event = " kd " + std::to_string(key) + " ";
-    while (std::getline(in, line))
-        if (line.find(event) != std::string::npos) return static_cast<uint32_t>(std::stoul(line));
-    return 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word.find_first_not_of("0123456789") != std::string::npos) continue;
+        const uint32_t tick = static_cast<uint32_t>(std::stoul(word));
+        while (words >> word) {
+            if (word == "kd") {
+                words >> word;
+                events.emplace_back("kd " + word, tick);
+            } else if (word == "ku") {
+                events.emplace_back("ku", tick);
+            }
+        }
+    }
+    return events;
+}
+
+// `ticks` ticks of a control that is held from tick `from` up to, not
+// including, tick `to`.
+std::string HeldFromTo(size_t ticks, uint32_t from, uint32_t to) {
+    std::string held(ticks, '0');
+    for (uint32_t t = from; t < to && t <= ticks; ++t) held[t - 1] = '1';
+    return held;
 }
 
 TEST(ControlProgram, RealKeysInAWindowPressJumpAndReplayHeadlessTheSame) {
     XvfbServer x;
     ASSERT_TRUE(x.Running()) << x.Error();
     const std::string dir = MakeTree("keys");
-    ProcessOptions opts = In(dir);
-    opts.setEnv["DISPLAY"] = x.Display();
-    opts.setEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
 
-    // Five seconds of ticks: room to press the keys once ticks run.
-    int pid = StartProcess({IRONVALE_BIN, "-ticks", "300", "-record", "window.ivr"}, opts, dir + "/out.txt",
-                           dir + "/err.txt");
-    ASSERT_GT(pid, 0);
-    std::string window = x.PollTool({"xdotool", "search", "--name", "Ironvale"}, 30);
-    window = window.substr(0, window.find('\n'));
-    ProcessOptions probe;
-    probe.setEnv["DISPLAY"] = x.Display();
-    probe.timeoutSeconds = 10;
-    EXPECT_FALSE(window.empty()) << "no window";
+    // No tick limit: the run lasts until the test closes the window.
+    ChildProcess game({IRONVALE_BIN, "-record", "window.ivr"}, WindowedProgramIn(dir, x));
+    ASSERT_TRUE(game.Started());
     // The window opens before the keyboard is hooked up to the event queue:
     // keys only count once ticks are running.
-    for (int i = 0; i < 300 && ReadFile(dir + "/err.txt").find("[ControlManager Begin Update]") == std::string::npos; ++i)
-        usleep(50 * 1000);
-    if (!window.empty()) {
-        usleep(100 * 1000);
-        // Held across several ticks, so press and release fall in different ticks.
-        RunProcess({"xdotool", "keydown", "--window", window, "z"}, probe);
-        usleep(300 * 1000);
-        RunProcess({"xdotool", "keyup", "--window", window, "z"}, probe);
-        usleep(200 * 1000);
-        RunProcess({"xdotool", "keydown", "--window", window, "Up"}, probe);
-        usleep(250 * 1000);
-        RunProcess({"xdotool", "keyup", "--window", window, "Up"}, probe);
+    size_t seen = game.WaitForErr("[ControlManager Begin Update]");
+    ASSERT_NE(seen, std::string::npos) << game.Err();
+    const unsigned long window = x.WindowNamed("Ironvale");
+    ASSERT_NE(window, 0ul);
+    // Each key event goes out once the trace shows the previous one reached
+    // the controls, so every press and release falls in a tick of its own.
+    const struct {
+        const char* action;
+        const char* key;
+        const char* trace;
+    } steps[] = {{"keydown", "z", "State of Jump is 1\n"},
+                 {"keyup", "z", "State of Jump is 0\n"},
+                 {"keydown", "Up", "State of Up is 1\n"},
+                 {"keyup", "Up", "State of Up is 0\n"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.action) + " " + step.key);
+        ASSERT_TRUE(ExitedCleanly(x.RunTool({"xdotool", step.action, "--window", std::to_string(window), step.key})));
+        seen = game.WaitForErr(step.trace, seen);
+        ASSERT_NE(seen, std::string::npos) << game.Err();
     }
-    bool timedOut = false;
-    const int status = WaitProcess(pid, 120, &timedOut);
-    const std::string err = ReadFile(dir + "/err.txt");
-    ASSERT_FALSE(timedOut) << err;
-    EXPECT_EQ(status, 0) << err;
+    EXPECT_TRUE(x.CloseWindow(window));
+    const ProcessResult live = game.Finish();
+    ASSERT_TRUE(ExitedCleanly(live));
 
+    // The recording holds the four key events in order, Z then UP, each in
+    // a later tick than the one before, and ends with the run's last tick.
     const std::string recorded = ReadFile(dir + "/window.ivr");
-    const uint32_t pressTick = TickOfKeyDown(recorded, 26);  // Z
-    ASSERT_GT(pressTick, 0u) << recorded;
-    EXPECT_GT(TickOfKeyDown(recorded, 84), pressTick) << recorded;  // UP
-    const std::vector<std::string> live = TickStates(err);
-    ASSERT_EQ(live.size(), 300u);
-    // Jump is up before the tick the key arrived for, and down from it.
-    const std::string jump = HeldPerTick(live, "Jump");
-    EXPECT_EQ(jump[pressTick - 2], '0') << jump;
-    EXPECT_EQ(jump[pressTick - 1], '1') << jump;
-    EXPECT_NE(HeldPerTick(live, "Up").find('1'), std::string::npos);
+    const auto events = KeyEvents(recorded);
+    ASSERT_EQ(events.size(), 4u) << recorded;
+    EXPECT_EQ(events[0].first, "kd 26") << recorded;  // Z
+    EXPECT_EQ(events[1].first, "ku") << recorded;
+    EXPECT_EQ(events[2].first, "kd 84") << recorded;  // UP
+    EXPECT_EQ(events[3].first, "ku") << recorded;
+    for (size_t i = 1; i < events.size(); ++i) EXPECT_GT(events[i].second, events[i - 1].second) << recorded;
+    const std::vector<std::string> ticks = TickStates(live.err);
+    ASSERT_GE(ticks.size(), events.back().second);
+    EXPECT_NE(recorded.find("\nend " + std::to_string(ticks.size()) + "\n"), std::string::npos) << recorded;
+
+    // The controls held exactly while their keys were down.
+    EXPECT_EQ(HeldPerTick(ticks, "Jump"), HeldFromTo(ticks.size(), events[0].second, events[1].second));
+    EXPECT_EQ(HeldPerTick(ticks, "Up"), HeldFromTo(ticks.size(), events[2].second, events[3].second));
 
     // Played back without a window, every control does the same in every tick.
-    ProcessResult replayed =
-        RunProcess({IRONVALE_BIN, "-headless", "-ticks", "300", "-replay", "window.ivr"}, In(dir));
-    EXPECT_EQ(replayed.exitStatus, 0) << replayed.err;
+    ProcessResult replayed = RunProcess(
+        {IRONVALE_BIN, "-headless", "-ticks", std::to_string(ticks.size()), "-replay", "window.ivr"}, ProgramIn(dir));
+    EXPECT_TRUE(ExitedCleanly(replayed));
     const std::vector<std::string> again = TickStates(replayed.err);
-    ASSERT_EQ(again.size(), live.size());
-    for (size_t t = 0; t < live.size(); ++t) ASSERT_EQ(again[t], live[t]) << "tick " << t + 1;
-    EXPECT_EQ(RandomLine(replayed.out), RandomLine(ReadFile(dir + "/out.txt")));
+    ASSERT_EQ(again.size(), ticks.size());
+    for (size_t t = 0; t < ticks.size(); ++t) ASSERT_EQ(again[t], ticks[t]) << "tick " << t + 1;
+    EXPECT_EQ(RandomLine(replayed.out), RandomLine(live.out));
 }
 
 }  // namespace

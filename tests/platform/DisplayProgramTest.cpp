@@ -2,8 +2,7 @@
 // ships in the game tree builds at boot, and a context too old for shaders
 // is reported and survived.
 
-#include "support/Process.h"
-#include "support/Xvfb.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +25,7 @@ int CountLines(const std::string& log, const std::string& ending) {
 }
 
 ProcessResult RunWindowed(const XvfbServer& x, const std::string& glVersionOverride = "") {
-    ProcessOptions opts;
-    opts.workingDir = IRONVALE_GAME_DIR;
-    opts.timeoutSeconds = 120;
-    opts.setEnv["DISPLAY"] = x.Display();
-    opts.setEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-    // The non-JIT software renderer: see GLWindowFixture.h.
-    opts.setEnv["GALLIUM_DRIVER"] = "softpipe";
+    ProcessOptions opts = WindowedProgramIn(IRONVALE_GAME_DIR, x);
     if (!glVersionOverride.empty()) opts.setEnv["MESA_GL_VERSION_OVERRIDE"] = glVersionOverride;
     return RunProcess({IRONVALE_BIN, "-ticks", "30", "-startupdebug"}, opts);
 }
@@ -41,8 +34,7 @@ TEST(DisplayProgram, BootBuildsTheTwelveShaders) {
     XvfbServer x;
     ASSERT_TRUE(x.Running()) << x.Error();
     ProcessResult r = RunWindowed(x);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_EQ(CountLines(r.err, " Status: 1"), 12) << r.err;
     EXPECT_EQ(CountLines(r.err, " Status: 0"), 0) << r.err;
     EXPECT_EQ(CountLines(r.err, "[GL Wrangling] Done"), 1) << r.err;
@@ -55,8 +47,7 @@ TEST(DisplayProgram, ContextOlderThanTwoRunsWithoutShaders) {
     XvfbServer x;
     ASSERT_TRUE(x.Running()) << x.Error();
     ProcessResult r = RunWindowed(x, "1.4");
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(ExitedCleanly(r));
     if (r.err.find("==> GL Version: 17039360") == std::string::npos)
         GTEST_SKIP() << "the driver did not take the version override:\n" << r.err;
     EXPECT_NE(r.err.find("OpenGL 1.4 is older than 2.0: running without shaders.\n"), std::string::npos) << r.err;

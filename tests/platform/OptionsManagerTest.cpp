@@ -10,27 +10,105 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-TEST(OptionsManager, BuiltinsBeforeConfiguration) {
+// The built-in options by the names scripts use (Configuration.lua's
+// OM_SetOption) and the fields the engine reads.
+const struct {
+    const char* name;
+    bool OptionsManager::*field;
+} kBoolOptions[] = {
+    {"Fullscreen", &OptionsManager::fullscreen},
+    {"MemoryMode", &OptionsManager::memoryMode},
+    {"BlockDepthBuffer", &OptionsManager::blockDepthBuffer},
+    {"BlockStencilBuffer", &OptionsManager::blockStencilBuffer},
+    {"OnlyLoadCrucialCharacters", &OptionsManager::onlyLoadCrucialCharacters},
+    {"UseNoFBOsOnEntities", &OptionsManager::useNoFBOsOnEntities},
+    {"ForceImmediateUpload", &OptionsManager::forceImmediateUpload},
+    {"ForcePowerOfTwo", &OptionsManager::forcePowerOfTwo},
+    {"UseAntiAliasing", &OptionsManager::useAntiAliasing},
+    {"DisableLighting", &OptionsManager::disableLighting},
+    {"BlockExtraneousSprites", &OptionsManager::blockExtraneousSprites},
+    {"ForceLinearFilter", &OptionsManager::forceLinearFilter},
+    {"LimitNPCDepths", &OptionsManager::limitNPCDepths},
+    {"NoAudioSuppression", &OptionsManager::noAudioSuppression},
+    {"ForceDirectAspectRatios", &OptionsManager::forceDirectAspectRatios},
+    {"ShowFPS", &OptionsManager::showFPS},
+    {"ShowLuaStartupDebug", &OptionsManager::showLuaStartupDebug},
+    {"ShowStdStartupDebug", &OptionsManager::showStdStartupDebug},
+    {"ShowOrbitDebug", &OptionsManager::showOrbitDebug},
+    {"ShowManagerDebug", &OptionsManager::showManagerDebug},
+    {"ShowClassDebug", &OptionsManager::showClassDebug},
+    {"ShowLoadDebug", &OptionsManager::showLoadDebug},
+    {"ShowSaveDebug", &OptionsManager::showSaveDebug},
+    {"ShowLuaFormulaDebug", &OptionsManager::showLuaFormulaDebug},
+    {"ForceAllDebug", &OptionsManager::forceAllDebug},
+    {"ShowDepressedJoyKeys", &OptionsManager::showDepressedJoyKeys},
+};
+const struct {
+    const char* name;
+    int32_t OptionsManager::*field;
+} kIntOptions[] = {
+    {"StartWinX", &OptionsManager::startWinX}, {"StartWinY", &OptionsManager::startWinY},
+    {"WinSizeX", &OptionsManager::winSizeX},   {"WinSizeY", &OptionsManager::winSizeY},
+    {"MusicVolume", &OptionsManager::musicVolume}, {"SoundVolume", &OptionsManager::soundVolume},
+};
+
+// The built-in options whose fields differ between two managers.
+std::vector<std::string> DifferingOptions(const OptionsManager& a, const OptionsManager& b) {
+    std::vector<std::string> names;
+    for (const auto& o : kBoolOptions)
+        if (a.*o.field != b.*o.field) names.emplace_back(o.name);
+    for (const auto& o : kIntOptions)
+        if (a.*o.field != b.*o.field) names.emplace_back(o.name);
+    return names;
+}
+
+// A script's write by name lands in that option's field and in no other,
+// and the engine's write to the field is what the name reads: a name wired
+// to the wrong field, or two names to one, would set something other than
+// the configuration says.
+TEST(OptionsManager, EachBuiltinNameIsItsOwnField) {
+    const OptionsManager untouched;
+    for (const auto& o : kBoolOptions) {
+        SCOPED_TRACE(o.name);
+        OptionsManager options;
+        EXPECT_EQ(options.GetType(o.name), OptionsManager::kTypeBool);
+        EXPECT_EQ(options.GetBool(o.name), options.*o.field);
+        options.SetBool(o.name, !(options.*o.field));
+        EXPECT_EQ(DifferingOptions(options, untouched), std::vector<std::string>{o.name});
+        options.*o.field = !(options.*o.field);
+        EXPECT_EQ(options.GetBool(o.name), untouched.*o.field);
+    }
+    for (const auto& o : kIntOptions) {
+        SCOPED_TRACE(o.name);
+        OptionsManager options;
+        EXPECT_EQ(options.GetType(o.name), OptionsManager::kTypeInt);
+        EXPECT_EQ(options.GetInt(o.name), options.*o.field);
+        options.SetInt(o.name, options.*o.field + 17);
+        EXPECT_EQ(DifferingOptions(options, untouched), std::vector<std::string>{o.name});
+        options.*o.field = -3;
+        EXPECT_EQ(options.GetInt(o.name), -3);
+    }
+}
+
+// The settings handed on before the configuration is applied are the ones
+// the untouched options give, so a game that never changes them sounds the
+// same before and after ApplyOptions.
+TEST(OptionsManager, UntouchedOptionsApplyTheSettingsTheyStartWith) {
     OptionsManager options;
-    EXPECT_EQ(options.OptionCount(), 32);
-    EXPECT_EQ(options.GetInt("WinSizeX"), 800);
-    EXPECT_EQ(options.GetInt("WinSizeY"), 600);
-    EXPECT_EQ(options.GetInt("MusicVolume"), 75);
-    EXPECT_EQ(options.GetInt("SoundVolume"), 100);
-    EXPECT_TRUE(options.GetBool("ShowFPS"));
-    EXPECT_TRUE(options.GetBool("ShowDepressedJoyKeys"));
-    EXPECT_FALSE(options.GetBool("Fullscreen"));
-    // Entries and fields are one and the same value.
-    options.SetInt("WinSizeX", 1024);
-    EXPECT_EQ(options.winSizeX, 1024);
-    options.showFPS = false;
-    EXPECT_FALSE(options.GetBool("ShowFPS"));
+    const OptionsManager::AppliedSettings before = options.GetAppliedSettings();
+    options.ApplyOptions();
+    const OptionsManager::AppliedSettings& after = options.GetAppliedSettings();
+    EXPECT_TRUE(after.applied);
+    EXPECT_EQ(after.forcePowerOfTwo, before.forcePowerOfTwo);
+    EXPECT_EQ(after.soundVolume, before.soundVolume);
+    EXPECT_EQ(after.musicVolume, before.musicVolume);
 }
 
 struct GetterCase {

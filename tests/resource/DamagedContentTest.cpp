@@ -1,7 +1,7 @@
 // A game tree with a damaged lump file and a damaged picture still starts:
 // each damage is reported once, naming the file, and the run goes on.
 
-#include "support/Process.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,8 @@ TEST(DamagedContent, GameStartsAndNamesEachDamagedFile) {
     fs::resize_file(clf, fs::file_size(clf) / 2);
     std::ofstream(tree + "/Data/Graphics/Loading/tick.png", std::ios::trunc) << "not a picture";
 
-    ProcessOptions opts;
-    opts.workingDir = tree;
-    opts.timeoutSeconds = 120;
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "5"}, opts);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "5"}, ProgramIn(tree));
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_NE(r.err.find("Data/GUI.clf"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Image file Data/Graphics/Loading/tick.png could not be decoded"), std::string::npos)
         << r.err;

@@ -2,7 +2,7 @@
 // call every LM_, DL_, VM_, DataList_, OM_ and FS_ function, and compares what
 // the scripts printed with what those functions must answer.
 
-#include "support/Process.h"
+#include "support/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,9 @@ const char kExpectedOutput[] =
     "closed = NULL\n";
 
 TEST(ExerciseTree, EveryScriptFunctionAnswersAsDocumented) {
-    ProcessOptions opts;
-    opts.workingDir = std::string(IRONVALE_TEST_TREES) + "/exercise";
-    opts.timeoutSeconds = 60;
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "1"}, opts);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    ProcessResult r =
+        RunProcess({IRONVALE_BIN, "-headless", "-ticks", "1"}, ProgramIn(std::string(IRONVALE_TEST_TREES) + "/exercise"));
+    EXPECT_TRUE(ExitedCleanly(r));
     EXPECT_EQ(r.out, kExpectedOutput);
 
     // The failures print their messages, in call order, and nothing crashes.

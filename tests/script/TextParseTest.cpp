@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ struct TokenCase {
     int n;
     std::optional<std::string> token;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << "token " << c.n << " of " << c.line; }
 
 class TokenTable : public ::testing::TestWithParam<TokenCase> {};
 

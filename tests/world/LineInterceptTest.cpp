@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -45,6 +46,8 @@ const InterceptCase kCases[] = {
     // A's start still counts when it lies within A's length of P1.
     {"collinear, just behind P1", {0, 0, 10, 0, -5, 0, -1, 0}, LineInterceptKind::kCollinear, -5, 0},
 };
+
+void PrintTo(const InterceptCase& c, std::ostream* os) { *os << c.label; }
 
 class LineInterceptTest : public ::testing::TestWithParam<InterceptCase> {};
 
