@@ -8,9 +8,10 @@
 // K hitboxes of four uint16 (left, top, right, bottom).
 //
 // Reading and checking a lump touches no OpenGL (Bitmap.cpp), so headless
-// runs and tests decode images exactly as a windowed run does; the texture,
-// the per-flip display lists and drawing live in BitmapDraw.cpp. Without a
-// GL context a bitmap keeps its geometry and hitboxes and draws nothing.
+// runs and tests decode images exactly as a windowed run does; the Bitmap
+// class (texture, per-flip display lists, drawing, hitboxes) lives in
+// BitmapDraw.cpp. Without a GL context a bitmap keeps its geometry and
+// hitboxes and draws nothing.
 
 #include <cstdint>
 #include <memory>
