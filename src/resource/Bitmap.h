@@ -25,7 +25,7 @@ class FileReader;
 // The compression flag of an "IMAGE" lump.
 enum class ImageCompression : uint8_t {
     kNone = 0,       // no pixel data at all: a broken lump
-    kRaw = 1,        // RGBA, 4 bytes a pixel, rows tightly packed, first row first
+    kRaw = 1,        // RGBA, 4 bytes a pixel, rows tightly packed, bottom row first
     kReserved = 2,   // never written; refused without a message
     kDxt1 = 3,       // S3TC DXT1 without alpha (GL format 0x83F0)
     kDxt1Alpha = 4,  // S3TC DXT1 with 1-bit alpha (0x83F1)
