@@ -121,17 +121,3 @@ std::unique_ptr<ImageRecord> ReadImageLump(CorvelLumpManager& lumps, const char*
     if (!reader) return nullptr;
     return ParseImagePayload(*reader, name);
 }
-
-void Bitmap::AllocateHitboxes(int32_t count) {
-    hitboxes_.assign(count > 0 ? static_cast<size_t>(count) : 0, Hitbox{});
-}
-
-void Bitmap::SetHitbox(int32_t i, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
-    if (i < 0 || i >= GetHitboxCount()) return;
-    hitboxes_[static_cast<size_t>(i)] = Hitbox{left, top, right, bottom};
-}
-
-Hitbox Bitmap::GetHitbox(int32_t i) const {
-    if (i < 0 || i >= GetHitboxCount()) return Hitbox{};
-    return hitboxes_[static_cast<size_t>(i)];
-}

@@ -8,9 +8,10 @@
 // K hitboxes of four uint16 (left, top, right, bottom).
 //
 // Reading and checking a lump touches no OpenGL (Bitmap.cpp), so headless
-// runs and tests decode images exactly as a windowed run does; the texture,
-// the per-flip display lists and drawing live in BitmapDraw.cpp. Without a
-// GL context a bitmap keeps its geometry and hitboxes and draws nothing.
+// runs and tests decode images exactly as a windowed run does; the Bitmap
+// class (texture, per-flip display lists, drawing, hitboxes) lives in
+// BitmapDraw.cpp. Without a GL context a bitmap keeps its geometry and
+// hitboxes and draws nothing.
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ class FileReader;
 // The compression flag of an "IMAGE" lump.
 enum class ImageCompression : uint8_t {
     kNone = 0,       // no pixel data at all: a broken lump
-    kRaw = 1,        // RGBA, 4 bytes a pixel, rows tightly packed, first row first
+    kRaw = 1,        // RGBA, 4 bytes a pixel, rows tightly packed, bottom row first
     kReserved = 2,   // never written; refused without a message
     kDxt1 = 3,       // S3TC DXT1 without alpha (GL format 0x83F0)
     kDxt1Alpha = 4,  // S3TC DXT1 with 1-bit alpha (0x83F1)

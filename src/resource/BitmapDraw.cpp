@@ -1,4 +1,7 @@
-// The GL half of Bitmap: textures, the per-flip display lists and drawing.
+// The Bitmap class itself: textures, the per-flip display lists, drawing and
+// the hitbox list. Its destructor, and with it the class's vtable and type
+// information, belongs to the GL side, so every member is defined here and
+// Bitmap.cpp (the lump reader) links without GL.
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
@@ -45,6 +48,20 @@ void Bitmap::SetTexture(uint32_t texture, bool owns) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     width_ = frameWidth_ = w;
     height_ = frameHeight_ = h;
+}
+
+void Bitmap::AllocateHitboxes(int32_t count) {
+    hitboxes_.assign(count > 0 ? static_cast<size_t>(count) : 0, Hitbox{});
+}
+
+void Bitmap::SetHitbox(int32_t i, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
+    if (i < 0 || i >= GetHitboxCount()) return;
+    hitboxes_[static_cast<size_t>(i)] = Hitbox{left, top, right, bottom};
+}
+
+Hitbox Bitmap::GetHitbox(int32_t i) const {
+    if (i < 0 || i >= GetHitboxCount()) return Hitbox{};
+    return hitboxes_[static_cast<size_t>(i)];
 }
 
 void Bitmap::Bind() const {

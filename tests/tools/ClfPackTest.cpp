@@ -253,9 +253,12 @@ TEST_F(ClfPackTest, HelpDescribesTheManifestAndSucceeds) {
     const ProcessResult r = RunPack({"--help"});
     EXPECT_EQ(0, r.exitStatus);
     for (const char* word : {"script NAME FILE", "image NAME FILE.png", "offset X Y", "frame W H",
-                             "hitbox L T R B", "top row",
+                             "hitbox L T R B", "bottom row of the picture first",
                              "compress dxt1|dxt1a|dxt3|dxt5", "onepixel", "palette NAME FILE.png [set NAME]"})
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+    // IMAGE lumps hold the rows bottom first (GL's row order); the help
+    // must not promise the PNG's order.
+    EXPECT_EQ(std::string::npos, r.out.find("top row of the picture first"));
     EXPECT_EQ(2, RunPack({}).exitStatus);
 }
 

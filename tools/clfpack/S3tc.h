@@ -2,8 +2,8 @@
 // S3TC (DXT) block compression for IMAGE lumps. The engine hands the bytes to
 // the GPU unchanged, so they are laid out as the GL formats 0x83F0..0x83F3
 // read them: 4x4 pixel blocks, left to right along a row of blocks, rows of
-// blocks from the top of the picture down (the top row first, like the raw
-// RGBA the packer writes).
+// blocks in the order of the rows given (the packer gives the picture bottom
+// row first, as it writes raw RGBA).
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,7 @@ enum class S3tcFormat {
 uint64_t S3tcDataSize(S3tcFormat format, int width, int height);
 
 // Encodes `rgba`: width x height pixels of R, G, B, A bytes, rows tightly
-// packed, top row first. Blocks that stick out past the right or bottom edge
+// packed. Blocks that stick out past the right edge or the last row given
 // repeat the last column or row, so the padding never pulls the endpoints
 // towards colours the picture does not have.
 std::vector<uint8_t> EncodeS3tc(S3tcFormat format, const uint8_t* rgba, int width, int height);
