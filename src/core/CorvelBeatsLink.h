@@ -3,14 +3,13 @@
 // update and -corvelbeats switches it on, but it has no behaviour yet.
 
 #include <cstdint>
-
-#include "util/LinkedList.h"
+#include <vector>
 
 class CorvelBeatsLink {
 public:
     void Update() {}
 
-    LinkedList<int32_t> pending{true};
+    std::vector<int32_t> pending;
     bool enabled = false;
     int32_t fieldA = 0;
     int32_t fieldB = 0;

@@ -4,7 +4,6 @@
 // does nothing.
 
 #include "core/DebugPrint.h"
-#include "core/ScriptFamilies.h"
 #include "script/LuaBinding.h"
 
 namespace {

@@ -5,6 +5,8 @@
 // apart by the type number; C++ code checks it with dynamic_cast as well.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 // Class type numbers that scripts and the binding checks compare.
 namespace ObjectType {
@@ -48,9 +50,49 @@ public:
     const int32_t id;
 };
 
-// Called by every RootObject destructor, with the context it was added with.
-// Whoever keeps borrowed pointers (the data library, the entity manager)
-// adds a hook while it exists. Hooks must not destroy objects themselves.
-using ObjectDestroyedHook = void (*)(void* context, RootObject* object);
+// Functions called with each object of a class as it is destroyed, each with
+// the context it was added with. Whoever keeps borrowed pointers adds one
+// while it exists. Hooks must not destroy objects themselves. A fixed table
+// rather than a container: objects destroyed while the program exits (after
+// static containers are gone) still find it intact.
+template <class T>
+class DestroyedHooks {
+public:
+    using Hook = void (*)(void* context, T* object);
+    static constexpr int kMax = 16;
+
+    void Add(Hook hook, void* context) {
+        if (!hook) return;
+        // Only a handful of long-lived owners ever add one; a hook that could
+        // not be added would leave dangling pointers behind.
+        if (count_ == kMax) {
+            std::fputs("DestroyedHooks: internal error, too many hooks\n", stderr);
+            std::abort();
+        }
+        entries_[count_++] = Entry{hook, context};
+    }
+    void Remove(Hook hook, void* context) {
+        for (int i = 0; i < count_; ++i) {
+            if (entries_[i].hook != hook || entries_[i].context != context) continue;
+            for (int j = i + 1; j < count_; ++j) entries_[j - 1] = entries_[j];
+            --count_;
+            return;
+        }
+    }
+    void Call(T* object) const {
+        for (int i = 0; i < count_; ++i) entries_[i].hook(entries_[i].context, object);
+    }
+
+private:
+    struct Entry {
+        Hook hook = nullptr;
+        void* context = nullptr;
+    };
+    Entry entries_[kMax] = {};
+    int count_ = 0;
+};
+
+// Every RootObject, from its destructor (the data library forgets it).
+using ObjectDestroyedHook = DestroyedHooks<RootObject>::Hook;
 void AddObjectDestroyedHook(ObjectDestroyedHook hook, void* context);
 void RemoveObjectDestroyedHook(ObjectDestroyedHook hook, void* context);

@@ -1,5 +1,6 @@
 #include "core/ScriptFamilies.h"
 
+#include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"

@@ -5,6 +5,3 @@
 struct lua_State;
 
 void RegisterAllScriptFamilies(lua_State* L);
-
-// Families whose registration functions have no header of their own.
-void RegisterDebugFunctions(lua_State* L);

@@ -38,7 +38,7 @@ float LuaGlobalNumber(const char* name) {
 }  // namespace
 
 EntityManager::EntityManager() : player_(std::make_unique<PlayerPony>()) {
-    AddObjectDestroyedHook(&OnObjectDestroyed, this);
+    AddEntityDestroyedHook(&OnEntityDestroyed, this);
     player_->owner_ = this;
     mainList_.Add("Player", player_.get(), KeepPlayer);
     lastId_ = player_->id;
@@ -49,16 +49,15 @@ EntityManager::~EntityManager() {
     CheckNoWalkRuns("Destruction");
     nodeWalk_.reset();
     // Nothing borrowed is left to look after while the owners go.
-    RemoveObjectDestroyedHook(&OnObjectDestroyed, this);
+    RemoveEntityDestroyedHook(&OnEntityDestroyed, this);
     targetList_.Clear();
     mainList_.Clear();
     specialLists_.Clear();
     particles_.clear();
 }
 
-void EntityManager::OnObjectDestroyed(void* manager, RootObject* object) {
-    // Most dying objects are not entities (bitmaps, variables, executors).
-    if (auto* entity = dynamic_cast<RootEntity*>(object)) static_cast<EntityManager*>(manager)->Forget(entity);
+void EntityManager::OnEntityDestroyed(void* manager, RootEntity* entity) {
+    static_cast<EntityManager*>(manager)->Forget(entity);
 }
 
 void EntityManager::CheckNoWalkRuns(const char* operation) {

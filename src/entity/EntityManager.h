@@ -156,9 +156,9 @@ private:
     // Drops a dying entity from what only borrows it: the target list. (The
     // node iteration is a walk, which steps back by itself.)
     void Forget(RootEntity* entity);
-    // The destroyed-object hook: every RootObject that dies while the
-    // manager exists comes through here.
-    static void OnObjectDestroyed(void* manager, RootObject* object);
+    // The destroyed-entity hook: every entity that dies while the manager
+    // exists comes through here.
+    static void OnEntityDestroyed(void* manager, RootEntity* entity);
 
     std::unique_ptr<RootEntity> player_;
     int32_t lastId_ = 0;

@@ -27,9 +27,17 @@ bool HitboxesOverlap(const HitboxRecord& a, const HitboxRecord& b) {
 
 EntityDataList::EntityDataList() { SetStrict(true); }
 
+namespace {
+DestroyedHooks<RootEntity> g_entityHooks;
+}  // namespace
+
+void AddEntityDestroyedHook(EntityDestroyedHook hook, void* context) { g_entityHooks.Add(hook, context); }
+
+void RemoveEntityDestroyedHook(EntityDestroyedHook hook, void* context) { g_entityHooks.Remove(hook, context); }
+
 RootEntity::RootEntity() = default;
 
-RootEntity::~RootEntity() = default;
+RootEntity::~RootEntity() { g_entityHooks.Call(this); }
 
 EntityDataList& RootEntity::GetData() {
     // Made on first use: the list is a RootObject, and building one with

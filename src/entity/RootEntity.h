@@ -129,6 +129,13 @@ private:
 // The usual deleter for entities in the entity manager's lists.
 void DeleteEntity(RootEntity* entity);
 
+// Every RootEntity, from its destructor, while it is still a whole entity
+// (by the time the RootObject hooks run it is only a RootObject): the
+// entity manager drops it from what borrows it.
+using EntityDestroyedHook = DestroyedHooks<RootEntity>::Hook;
+void AddEntityDestroyedHook(EntityDestroyedHook hook, void* context);
+void RemoveEntityDestroyedHook(EntityDestroyedHook hook, void* context);
+
 // The active object as an entity: null (after the wrong-type message with
 // `function`) when there is none or it is not a RootEntity.
 RootEntity* ActiveEntity(const char* function);

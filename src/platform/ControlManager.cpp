@@ -444,9 +444,7 @@ void ControlManager::Rebind(const char* name, const char* first, const char* sec
             std::fprintf(stderr, "[ControlManager] Error storing control, no active profile\n");
             return;
         }
-        recordingProfile_->Add("X", new std::string(name));
-        recordingProfile_->Add("X", new std::string(first));
-        recordingProfile_->Add("X", new std::string(second));
+        recordingProfile_->push_back(ProfileRebind{name, first, second});
         return;
     }
     Control* c = controls_.Find(name);
@@ -462,7 +460,7 @@ void ControlManager::BeginProfile(const char* name) {
         recording_ = false;
         return;
     }
-    recordingProfile_ = profiles_.Add(name, new LinkedList<std::string>(true));
+    recordingProfile_ = profiles_.Add(name, new Profile());
     recording_ = true;
 }
 
@@ -472,15 +470,12 @@ void ControlManager::EndProfile() {
 }
 
 void ControlManager::ActivateProfile(const char* name) {
-    LinkedList<std::string>* profile = profiles_.Find(name);
+    const Profile* profile = profiles_.Find(name);
     if (!profile) return;
     // Copied first: activating a profile while it is being recorded appends
     // to it, and walking it live would never end.
-    std::vector<std::string> entries;
-    const int count = profile->Count();
-    entries.reserve(static_cast<size_t>(count));
-    for (auto walk = profile->StartWalk(); std::string* s = walk.Next();) entries.push_back(*s);
-    for (size_t i = 0; i + 2 < entries.size(); i += 3) Rebind(entries[i].c_str(), entries[i + 1].c_str(), entries[i + 2].c_str());
+    const Profile rebinds = *profile;
+    for (const ProfileRebind& r : rebinds) Rebind(r.control.c_str(), r.first.c_str(), r.second.c_str());
 }
 
 void ControlManager::SetJoystickLayoutOverride(const JoystickLayout& layout) {

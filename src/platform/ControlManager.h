@@ -166,9 +166,16 @@ private:
     static void ResetState(Control& control);
     void PrintJoystickDump() const;
 
+    // A profile: its rebinds in the order they were recorded.
+    struct ProfileRebind {
+        std::string control, first, second;
+    };
+    using Profile = std::vector<ProfileRebind>;
     bool recording_ = false;
-    LinkedList<std::string>* recordingProfile_ = nullptr;  // owned by profiles_
-    LinkedList<LinkedList<std::string>> profiles_{true};
+    Profile* recordingProfile_ = nullptr;  // owned by profiles_
+    // By name; a name recorded again adds a second profile, found after the
+    // first.
+    LinkedList<Profile> profiles_{true};
     bool inputThisTick_ = false;
     bool controlDownThisTick_ = false;
     int32_t lastKey_ = -1, lastMouseButton_ = -1, lastJoyButton_ = -1;

@@ -42,21 +42,13 @@ void Report(const FunctionMessage& message, const char* function) {
     std::fprintf(stderr, message.format, function);
 }
 
-void ReportCannotResolve(const char* function, const char* property, int totalArgs) {
-    Report(Mute::WhenSilenced, "%s: Failed, cannot resolve %s with %i args.\n", function, property, totalArgs);
-}
-
-void ReportNoSuchProperty(const char* function, const char* property) {
-    Report(Mute::Never, "%s: Failed, %s does not match any property.\n", function, property);
-}
-
 int SetterNoMatch(lua_State*, const char* function, const char* name, int totalArgs) {
-    ReportCannotResolve(function, name, totalArgs);
+    Report(Mute::WhenSilenced, "%s: Failed, cannot resolve %s with %i args.\n", function, name, totalArgs);
     return 0;
 }
 
 int GetterNoMatch(lua_State* L, const char* function, const char* name, int) {
-    ReportNoSuchProperty(function, name);
+    Report(Mute::Never, "%s: Failed, %s does not match any property.\n", function, name);
     return ReturnNil(L);
 }
 
@@ -148,16 +140,6 @@ int32_t ScriptArgs::Int(int index) const {
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(v);
-}
-
-uint32_t ScriptArgs::UInt(int index) const {
-    const double v = Double(index);
-    if (std::isnan(v) || v <= 0.0) {
-        if (v < 0.0 && v >= -2147483648.0) return static_cast<uint32_t>(static_cast<int32_t>(v));
-        return 0;
-    }
-    if (v >= 4294967295.0) return UINT32_MAX;
-    return static_cast<uint32_t>(v);
 }
 
 bool ScriptArgs::Bool(int index) const {

@@ -101,11 +101,6 @@ inline constexpr FunctionMessage kFamilyBadArgs{"%s:  Failed, invalid argument l
 
 void Report(const FunctionMessage& message, const char* function);
 
-// "%s: Failed, cannot resolve %s with %i args.\n" (muted by the silence flag).
-void ReportCannotResolve(const char* function, const char* property, int totalArgs);
-// "%s: Failed, %s does not match any property.\n" (never muted).
-void ReportNoSuchProperty(const char* function, const char* property);
-
 // --- Arguments.
 //
 // The arguments of one call, read once at the top of the function. Every
@@ -150,8 +145,6 @@ public:
     // Counts, indices, flags, ids: truncated toward zero and clamped to the
     // int32 range, so out-of-range numbers never overflow.
     int32_t Int(int index) const;
-    // As C would store a negative int32 in an unsigned field; clamped above.
-    uint32_t UInt(int index) const;
     // Lua truth: only nil and false (and an absent argument) are false.
     bool Bool(int index) const;
 
@@ -254,9 +247,11 @@ struct PropertyRow {
 // What a call whose name and count match no row does: prints the family's
 // message and returns the number of results it pushed.
 using NoMatchHandler = int (*)(lua_State* L, const char* function, const char* name, int totalArgs);
-// Setters: "cannot resolve" (muted), no result.
+// Setters: "%s: Failed, cannot resolve %s with %i args.\n" (muted by the
+// silence flag), no result.
 int SetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
-// Getters: "does not match any property" (never muted), nil.
+// Getters: "%s: Failed, %s does not match any property.\n" (never muted),
+// nil.
 int GetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
 
 // A family's properties: names compare case-sensitively, in table order.
