@@ -55,58 +55,23 @@ int GetterNoMatch(lua_State* L, const char* function, const char* name, int) {
 // --- Arguments ------------------------------------------------------------------
 
 ScriptArgs::ScriptArgs(lua_State* L) : L_(L), count_(lua_gettop(L)) {
-    if (count_ > kInline) more_.resize(static_cast<size_t>(count_ - kInline));
     for (int i = 1; i <= count_; ++i) {
-        Value& value = i <= kInline ? inline_[i - 1] : more_[static_cast<size_t>(i - kInline - 1)];
-        Read(i, value);
+        const int type = lua_type(L_, i);
+        if (i <= kInline) types_[i - 1] = static_cast<uint8_t>(type);
+        if (type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TBOOLEAN || type == LUA_TNIL) continue;
+        // A __tostring would run script code in the middle of the call.
+        // luaL_getmetafield reads the metatable raw, so asking runs none.
+        if (luaL_getmetafield(L_, i, "__tostring")) {
+            lua_pop(L_, 1);
+            readable_ = false;
+        }
     }
 }
 
-void ScriptArgs::Read(int index, Value& value) {
-    value.type = lua_type(L_, index);
-    int isNumber = 0;
-    value.number = lua_tonumberx(L_, index, &isNumber);
-    value.isNumber = isNumber != 0;
-    value.truth = lua_toboolean(L_, index) != 0;
-    switch (value.type) {
-        case LUA_TSTRING:
-            // Points into the Lua string, which the stack keeps alive for the
-            // whole call.
-            value.text = lua_tolstring(L_, index, &value.length);
-            return;
-        case LUA_TNUMBER:
-            // Lua's own number format, without converting the stack slot.
-            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), LUA_NUMBER_FMT, value.number));
-            break;
-        case LUA_TBOOLEAN:
-            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), "%s", value.truth ? "true" : "false"));
-            break;
-        case LUA_TNIL:
-            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), "nil"));
-            break;
-        default:
-            // A __tostring would run script code in the middle of the call.
-            // luaL_getmetafield reads the metatable raw, so asking runs none.
-            if (luaL_getmetafield(L_, index, "__tostring")) {
-                lua_pop(L_, 1);
-                readable_ = false;
-            }
-            value.length = static_cast<size_t>(std::snprintf(value.own, sizeof(value.own), "%s: %p",
-                                                             lua_typename(L_, value.type), lua_topointer(L_, index)));
-            break;
-    }
-    value.length = std::min(value.length, sizeof(value.own) - 1);
-    value.text = value.own;
-}
-
-const ScriptArgs::Value* ScriptArgs::At(int index) const {
-    if (index < 1 || index > count_) return nullptr;
-    return index <= kInline ? &inline_[index - 1] : &more_[static_cast<size_t>(index - kInline - 1)];
-}
-
-int ScriptArgs::Type(int index) const {
-    const Value* v = At(index);
-    return v ? v->type : LUA_TNONE;
+ScriptArgs::TextBuffer& ScriptArgs::BufferFor(int index) const {
+    if (index <= kInline) return inline_[index - 1];
+    if (!more_) more_ = std::make_unique<TextBuffer[]>(static_cast<size_t>(count_ - kInline));
+    return more_[static_cast<size_t>(index - kInline - 1)];
 }
 
 bool ScriptArgs::IsText(int index) const {
@@ -114,37 +79,35 @@ bool ScriptArgs::IsText(int index) const {
     return t == LUA_TSTRING || t == LUA_TNUMBER;
 }
 
-bool ScriptArgs::IsNumber(int index) const {
-    const Value* v = At(index);
-    return v && v->isNumber;
-}
+bool ScriptArgs::IsNumber(int index) const { return Has(index) && lua_isnumber(L_, index); }
 
 const char* ScriptArgs::Text(int index) const {
-    const Value* v = At(index);
-    return v ? v->text : "";
+    const int type = Type(index);
+    switch (type) {
+        case LUA_TNONE: return "";
+        // The Lua string itself, which the stack keeps for the whole call.
+        case LUA_TSTRING: return lua_tostring(L_, index);
+        case LUA_TBOOLEAN: return lua_toboolean(L_, index) ? "true" : "false";
+        case LUA_TNIL: return "nil";
+        default: break;
+    }
+    TextBuffer& text = BufferFor(index);
+    if (type == LUA_TNUMBER) {
+        // Lua's own number format, without converting the stack slot.
+        std::snprintf(text, sizeof(text), LUA_NUMBER_FMT, lua_tonumber(L_, index));
+    } else {
+        std::snprintf(text, sizeof(text), "%s: %p", lua_typename(L_, type), lua_topointer(L_, index));
+    }
+    return text;
 }
 
 size_t ScriptArgs::TextLength(int index) const {
-    const Value* v = At(index);
-    return v ? v->length : 0;
-}
-
-double ScriptArgs::Double(int index) const {
-    const Value* v = At(index);
-    return v ? v->number : 0.0;
-}
-
-int32_t ScriptArgs::Int(int index) const {
-    const double v = Double(index);
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-bool ScriptArgs::Bool(int index) const {
-    const Value* v = At(index);
-    return v && v->truth;
+    if (Type(index) == LUA_TSTRING) {
+        size_t length = 0;
+        lua_tolstring(L_, index, &length);
+        return length;
+    }
+    return std::strlen(Text(index));
 }
 
 std::string ValueText(lua_State* L, int index) {

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -103,17 +104,20 @@ void Report(const FunctionMessage& message, const char* function);
 
 // --- Arguments.
 //
-// The arguments of one call, read once at the top of the function. Every
-// reading is kept as the number and the text of the value:
-//  - strings as they are, numbers as Lua writes them ("2", "0.5"),
-//    booleans "true"/"false", nil "nil";
-//  - tables, functions, userdata and threads as their type and address
-//    ("table: 0x..."), as Lua's tostring writes them;
+// The arguments of one call, taken at the top of the function: it checks
+// there that every argument can be read without running script code, and
+// every later reading is plain C on the values the call was given (the
+// stack holds them for the whole call, and no script can change them):
+//  - text: strings as they are, numbers as Lua writes them ("2", "0.5"),
+//    booleans "true"/"false", nil "nil"; tables, functions, userdata and
+//    threads as their type and address ("table: 0x..."), as Lua's tostring
+//    writes them;
 //  - except a value whose metatable has a __tostring field: converting it
-//    would run script code, so it makes the whole argument list unreadable.
-// Numbers are read as Lua's tonumber reads them (numeric strings count,
-// anything else is 0). Indices are 1-based; an absent argument reads as
-// nil, with the text "" (empty).
+//    would run script code, so it makes the whole argument list unreadable;
+//  - numbers as Lua's tonumber reads them (numeric strings count, anything
+//    else is 0).
+// Indices are 1-based; an absent argument reads as nil, with the text ""
+// (empty).
 class ScriptArgs {
 public:
     explicit ScriptArgs(lua_State* L);
@@ -126,7 +130,10 @@ public:
     // code; the checks below then refuse the call.
     bool Readable() const { return readable_; }
 
-    int Type(int index) const;
+    int Type(int index) const {
+        if (!Has(index)) return LUA_TNONE;
+        return index <= kInline ? types_[index - 1] : lua_type(L_, index);
+    }
     // A string, or a number (which Lua would turn into a string).
     bool IsText(int index) const;
     // A number, or a string that reads as one.
@@ -139,35 +146,36 @@ public:
     // The text of a string or number argument, null for anything else.
     const char* TextOrNull(int index) const { return IsText(index) ? Text(index) : nullptr; }
 
-    double Double(int index) const;
+    double Double(int index) const { return Has(index) ? lua_tonumber(L_, index) : 0.0; }
     // Reals: narrowed to float.
     float Float(int index) const { return static_cast<float>(Double(index)); }
     // Counts, indices, flags, ids: truncated toward zero and clamped to the
     // int32 range, so out-of-range numbers never overflow.
-    int32_t Int(int index) const;
+    int32_t Int(int index) const {
+        const double v = Double(index);
+        if (!(v == v)) return 0;  // NaN
+        if (v >= 2147483647.0) return INT32_MAX;
+        if (v <= -2147483648.0) return INT32_MIN;
+        return static_cast<int32_t>(v);
+    }
     // Lua truth: only nil and false (and an absent argument) are false.
-    bool Bool(int index) const;
+    bool Bool(int index) const { return Has(index) && lua_toboolean(L_, index); }
 
 private:
-    struct Value {
-        int type = LUA_TNONE;
-        bool isNumber = false;
-        bool truth = false;
-        double number = 0.0;
-        const char* text = "";
-        size_t length = 0;
-        // Text of numbers, booleans and addresses.
-        char own[40] = {};
-    };
-    const Value* At(int index) const;
-    void Read(int index, Value& value);
+    bool Has(int index) const { return index >= 1 && index <= count_; }
+    // Room for the text of a number or an address, one per argument, made
+    // when asked for.
+    using TextBuffer = char[40];
+    TextBuffer& BufferFor(int index) const;
 
     static constexpr int kInline = 8;
     lua_State* L_;
     int count_ = 0;
     bool readable_ = true;
-    Value inline_[kInline];
-    std::vector<Value> more_;
+    // The types of the first arguments, read once by the constructor.
+    uint8_t types_[kInline];
+    mutable TextBuffer inline_[kInline];
+    mutable std::unique_ptr<TextBuffer[]> more_;
 };
 
 // One Lua value as ScriptArgs reads it (for code outside a bound function,
