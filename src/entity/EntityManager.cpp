@@ -281,7 +281,7 @@ void EntityManager::Update() {
         CleanHostiles();
     }
 
-    // Our own iterator: an entity removed here, entities appended by
+    // A walk of our own: an entity removed here, entities appended by
     // scripts (reached in this same walk) and nested walks from scripts
     // leave it standing where it should.
     for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {

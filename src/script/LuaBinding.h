@@ -33,10 +33,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "core/RootObject.h"
 
@@ -124,7 +124,6 @@ public:
     ScriptArgs(const ScriptArgs&) = delete;
     ScriptArgs& operator=(const ScriptArgs&) = delete;
 
-    lua_State* State() const { return L_; }
     int Count() const { return count_; }
     // False when some argument could not be read without running script
     // code; the checks below then refuse the call.
