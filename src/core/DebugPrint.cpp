@@ -90,11 +90,9 @@ void Debug_PushPrintS(const char* channel, const char* format, ...) {
     // Channels are options: before the options exist there is nothing to
     // push (and the matching pop finds whatever was there before).
     if (!channel || !format || !g_resolver) return;
-    bool on = std::strcmp(channel, "TRUE") == 0;
-    if (!on && !g_resolver(channel, &on)) on = false;
     va_list args;
     va_start(args, format);
-    VPushAndPrint(on, format, args);
+    VPushAndPrint(Debug_ChannelIsOn(channel), format, args);
     va_end(args);
 }
 

@@ -38,9 +38,9 @@ class RootObject {
 public:
     RootObject();
     // Tells every destroyed-object hook, so each place that keeps objects by
-    // pointer without owning them (the data library's active object, stack
-    // and index; the entity manager's caches) lets go of it, and a destroyed
-    // object can never be reached again.
+    // pointer without owning them (the data library's active object, stack,
+    // index and tree) lets go of it, and a destroyed object can never be
+    // reached again. Entities also have a hook of their own (RootEntity.h).
     virtual ~RootObject();
     RootObject(const RootObject&) = delete;
     RootObject& operator=(const RootObject&) = delete;

@@ -54,17 +54,44 @@ int GetterNoMatch(lua_State* L, const char* function, const char* name, int) {
 
 // --- Arguments ------------------------------------------------------------------
 
+namespace {
+
+// Whether turning the value into text would run script code: a __tostring
+// in its metatable (strings, numbers, booleans and nil are written without
+// asking it). luaL_getmetafield reads the metatable raw, so asking runs none.
+bool ConversionRunsScript(lua_State* L, int index, int type) {
+    if (type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TBOOLEAN || type == LUA_TNIL) return false;
+    if (!luaL_getmetafield(L, index, "__tostring")) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+// The value as Lua's tostring writes it; numbers and addresses go into
+// `buffer`. Strings come back as the Lua string itself.
+using TextBuffer = char[40];
+const char* ConvertToText(lua_State* L, int index, int type, TextBuffer& buffer) {
+    switch (type) {
+        case LUA_TNONE: return "";
+        case LUA_TSTRING: return lua_tostring(L, index);
+        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+        case LUA_TNIL: return "nil";
+        // Lua's own number format, without converting the stack slot.
+        case LUA_TNUMBER: std::snprintf(buffer, sizeof(buffer), LUA_NUMBER_FMT, lua_tonumber(L, index)); break;
+        default:
+            std::snprintf(buffer, sizeof(buffer), "%s: %p", lua_typename(L, type), lua_topointer(L, index));
+            break;
+    }
+    return buffer;
+}
+
+}  // namespace
+
 ScriptArgs::ScriptArgs(lua_State* L) : L_(L), count_(lua_gettop(L)) {
     for (int i = 1; i <= count_; ++i) {
         const int type = lua_type(L_, i);
         if (i <= kInline) types_[i - 1] = static_cast<uint8_t>(type);
-        if (type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TBOOLEAN || type == LUA_TNIL) continue;
-        // A __tostring would run script code in the middle of the call.
-        // luaL_getmetafield reads the metatable raw, so asking runs none.
-        if (luaL_getmetafield(L_, i, "__tostring")) {
-            lua_pop(L_, 1);
-            readable_ = false;
-        }
+        // Such a conversion would run in the middle of the call.
+        if (ConversionRunsScript(L_, i, type)) readable_ = false;
     }
 }
 
@@ -81,24 +108,10 @@ bool ScriptArgs::IsText(int index) const {
 
 bool ScriptArgs::IsNumber(int index) const { return Has(index) && lua_isnumber(L_, index); }
 
+// The stack keeps a string argument for the whole call.
 const char* ScriptArgs::Text(int index) const {
     const int type = Type(index);
-    switch (type) {
-        case LUA_TNONE: return "";
-        // The Lua string itself, which the stack keeps for the whole call.
-        case LUA_TSTRING: return lua_tostring(L_, index);
-        case LUA_TBOOLEAN: return lua_toboolean(L_, index) ? "true" : "false";
-        case LUA_TNIL: return "nil";
-        default: break;
-    }
-    TextBuffer& text = BufferFor(index);
-    if (type == LUA_TNUMBER) {
-        // Lua's own number format, without converting the stack slot.
-        std::snprintf(text, sizeof(text), LUA_NUMBER_FMT, lua_tonumber(L_, index));
-    } else {
-        std::snprintf(text, sizeof(text), "%s: %p", lua_typename(L_, type), lua_topointer(L_, index));
-    }
-    return text;
+    return ConvertToText(L_, index, type, BufferFor(Has(index) ? index : 1));
 }
 
 size_t ScriptArgs::TextLength(int index) const {
@@ -113,27 +126,14 @@ size_t ScriptArgs::TextLength(int index) const {
 std::string ValueText(lua_State* L, int index) {
     const int absolute = lua_absindex(L, index);
     const int type = lua_type(L, absolute);
-    if (type == LUA_TNONE) return std::string();
-    if (type != LUA_TSTRING && type != LUA_TNUMBER && type != LUA_TBOOLEAN && type != LUA_TNIL &&
-        luaL_getmetafield(L, absolute, "__tostring")) {
-        lua_pop(L, 1);
-        return "(unreadable)";
-    }
+    if (ConversionRunsScript(L, absolute, type)) return "(unreadable)";
     if (type == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(L, absolute, &length);
         return std::string(text, length);
     }
-    char buffer[64];
-    switch (type) {
-        case LUA_TNUMBER: std::snprintf(buffer, sizeof(buffer), LUA_NUMBER_FMT, lua_tonumber(L, absolute)); break;
-        case LUA_TBOOLEAN: return lua_toboolean(L, absolute) ? "true" : "false";
-        case LUA_TNIL: return "nil";
-        default:
-            std::snprintf(buffer, sizeof(buffer), "%s: %p", lua_typename(L, type), lua_topointer(L, absolute));
-            break;
-    }
-    return buffer;
+    TextBuffer buffer;
+    return ConvertToText(L, absolute, type, buffer);
 }
 
 // --- Checks ---------------------------------------------------------------------

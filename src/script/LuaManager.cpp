@@ -192,7 +192,7 @@ bool LuaManager::PushGlobal(const char* name) {
     lua_pushcfunction(L_, GetGlobalOfArgument);
     lua_pushstring(L_, name);
     if (lua_pcall(L_, 1, 1, 0) == LUA_OK) {
-        failedGlobalReads_.erase(name);
+        if (!failedGlobalReads_.empty()) failedGlobalReads_.erase(name);
         return true;
     }
     // Reported once until a read of the name works again: engine code reads
