@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool
   fonts-dejavu-core
+  # Tiled maps for the level packer: XML, JSON and deflate.
+  libpugixml-dev nlohmann-json3-dev zlib1g-dev
   # libFuzzer for the fuzz step of scripts/test.sh (clang only).
   clang libclang-rt-14-dev
 )

@@ -1,16 +1,33 @@
 #pragma once
-// The player character. For now only what the entity manager needs of it:
-// it is built with the manager, heads the main list under "Player" and is
-// never destroyed by a walk or a wipe. Movement, weapons and state join it
-// with the player's own code.
+// The player character. For now only what the entity manager, the level
+// loader and the camera need of it: it is built with the manager, heads the
+// main list under "Player", is never destroyed by a walk or a wipe, stands
+// at a position with a hitbox around it, and offers the camera a point to
+// follow. Movement, weapons and state join it with the player's own code.
 
 #include "entity/RootEntity.h"
 
 class PlayerPony : public RootEntity {
 public:
+    // The hitbox size until the player's own code sets it.
+    static constexpr float kBoxWidth = 16.0f;
+    static constexpr float kBoxHeight = 30.0f;
+
     PlayerPony();
 
     // The player outlives every level: a destruction request (from a script,
     // say) is refused, so the update walk never removes it.
     void SetDestruct(bool destruct) override;
+
+    void GetPosition(float& x, float& y, float& z) override;
+    bool HasHitbox() override { return true; }
+    void GetHitbox(HitboxRecord& out) override;
+    // Centres the hitbox on (x, y).
+    void SetPositionAutoCenter(float x, float y, float z) override;
+
+    // The point the camera centres on.
+    void GetCameraTarget(float& x, float& y) const;
+
+private:
+    HitboxRecord box_;
 };
