@@ -12,6 +12,7 @@
 #include "resource/LoadInterrupt.h"
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
+#include "world/MapManager.h"
 #include "script/LuaManager.h"
 
 // Out of line: the members' classes are complete only here.

@@ -61,6 +61,7 @@ struct Engine {
     EngineMember<DataLibrary> dataLibrary;
     EngineMember<AudioManager> audio;
     EngineMember<EntityManager> entities;
+    EngineMember<MapManager> maps;
     EngineMember<CorvelBeatsLink> beatsLink;
     // Post-processing.
     EngineMember<Font> systemFont;

@@ -11,6 +11,7 @@
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/Font.h"
+#include "world/MapManager.h"
 
 #include <allegro5/allegro_opengl.h>
 
@@ -66,13 +67,14 @@ void DrawFpsText(int flags) {
 
 // Both switches that leave the game drop the level and everything in it.
 void ResetWorldForMenus() {
+    if (MapManager* maps = GetMapManager()) maps->CleanMap();
     if (EntityManager* entities = GetEntityManager()) {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Camera reset, level clear, spawn clear, the player's respawn point and
-    // the boss health bar are handed to their managers here as those
-    // managers come into the build.
+    // Camera reset, spawn clear, the player's respawn point and the boss
+    // health bar are handed to their managers here as those managers come
+    // into the build.
 }
 
 // The start of every gear's tick: the network link, the music fades (they
@@ -94,6 +96,7 @@ void GameGearUpdate(FrameState& frame) {
     Debug_Print("Hotkeys\n");
     Debug_Print("GUI\n");
     Debug_Print("Map Manager\n");
+    if (g.mapManager) g.mapManager->Update();
     Debug_Print("Transition Manager\n");
     Debug_Print("Spawn Manager\n");
 
@@ -106,8 +109,9 @@ void GameGearUpdate(FrameState& frame) {
 
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
-    // The pending level change goes here, before the control reset; the
-    // entities' post-update pass follows it.
+    // The level change a script asked for, between the walks: it wipes the
+    // entity lists.
+    if (g.mapManager) g.mapManager->PerformPendingChange();
     if (g.controlManager) g.controlManager->EndTick();
     if (g.entityManager) g.entityManager->PostUpdate();
 }
@@ -141,9 +145,20 @@ void EndGearFrame(FrameState& frame, const char* gear) {
 void GameGearRender(FrameState& frame) {
     if (!BeginGearFrame(frame, "Debug_GameGearRender", "GameGear", true)) return;
 
+    MapManager* maps = GetMapManager();
+    const bool drawing = Global().drawingEnabled;
+    float shakeX = 0.0f, shakeY = 0.0f;
+    if (maps) maps->GetShakeOffset(shakeX, shakeY);
+    if (drawing) {
+        glPushMatrix();
+        glTranslatef(shakeX, shakeY, 0.0f);
+    }
+    if (maps) maps->RenderBack();
     if (EntityManager* entities = GetEntityManager()) entities->Render();
     Debug_Print("Rendered Entities\n");
+    if (maps) maps->RenderFront();
     Debug_Print("Rendered Map\n");
+    if (drawing) glPopMatrix();
     Debug_Print("Spawn Manager\n");
     Debug_Print("Rendered GUI\n");
     Debug_Print("Rendered TransitionManager\n");

@@ -23,6 +23,7 @@ constexpr int32_t kAnimation = 101;
 constexpr int32_t kDoor = 102;
 constexpr int32_t kCapsule = 103;
 constexpr int32_t kAutoScript = 104;
+constexpr int32_t kBackgroundPack = 110;  // the map's background packs (MapBGM_)
 constexpr int32_t kProjectile = 200;     // 200..299: projectiles
 constexpr int32_t kMovingContainer = 201;
 constexpr int32_t kSprite = 300;         // 300..399: sprites

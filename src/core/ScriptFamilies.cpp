@@ -16,6 +16,7 @@
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
+#include "world/MapManager.h"
 
 // The order matters only where two families register the same name; it is
 // kept as the content expects. The whole order, with the families of
@@ -42,6 +43,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterAutoScriptFunctions(L, &g.entityManager);
     RegisterDataListFunctions(L);
     RegisterParticleFunctions(L, &g.entityManager);
+    RegisterTiledLevelFunctions(L, &g.mapManager);
     RegisterAnimationFunctions(L);
     RegisterTextureFunctions(L);
     RegisterFileSystemFunctions(L, &g.scannerList);
@@ -52,6 +54,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterDebugFunctions(L);
     RegisterDisplayFunctions(L, &g.displayManager);
     RegisterEntityManagerFunctions(L, &g.entityManager);
+    RegisterMapManagerFunctions(L, &g.mapManager);
     RegisterLumpFunctions(L, &g.lumpManager);
     RegisterOptionsFunctions(L, &g.optionsManager);
 }

@@ -22,6 +22,7 @@
 #include "script/LuaManager.h"
 #include "core/ScriptFamilies.h"
 #include "util/Random.h"
+#include "world/MapManager.h"
 
 #include <allegro5/allegro_image.h>
 
@@ -123,6 +124,7 @@ const char* BootManagers(Engine& engine) {
     Publish(engine.audio, g.audioManager, CreateAudioManager());
     // The entity manager builds the player and its ten special lists.
     Publish(engine.entities, g.entityManager);
+    Publish(engine.maps, g.mapManager);
     Publish(engine.beatsLink, g.beatsLink);
     loading->Tick();
     Debug_Print("Created misc Managers\n");
@@ -189,7 +191,8 @@ void ChooseFirstScreen() {
     if (FILE* file = std::fopen(path, "rb")) {
         std::fclose(file);
         SwitchToGameGear();
-        // The map manager loads the level named skipToLevel here.
+        // A level that does not load leaves the game in the menus' gear.
+        if (!g.mapManager || !g.mapManager->LoadMap(g.skipToLevel)) SwitchToTitle();
     } else {
         std::fprintf(stderr, "WARNING:  File %s not found.  Going to level select.\n", g.skipToLevel.c_str());
         SwitchToStageSelect();

@@ -1,5 +1,6 @@
 #include "resource/CorvelLumpManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,9 @@ bool CorvelLumpManager::ReadDirectory() {
         }
         directory_.push_back(std::move(entry));
     }
+    starts_.clear();
+    for (const LumpEntry& entry : directory_) starts_.push_back(entry.position);
+    std::sort(starts_.begin(), starts_.end());
     return true;
 }
 
@@ -63,6 +67,7 @@ void CorvelLumpManager::Close() {
     header_.clear();
     reader_.reset();
     directory_.clear();
+    starts_.clear();
 }
 
 const CorvelLumpManager::LumpEntry* CorvelLumpManager::GetLump(int32_t index) const {
@@ -108,6 +113,16 @@ bool CorvelLumpManager::SeekToLump(const char* name, const char* type) {
     std::memcpy(field, reader_->Data() + reader_->Tell() - kTypeSize, kTypeSize);
     // The type name is a prefix of the field; the bytes after it are free.
     return std::strncmp(field, type, std::strlen(type)) == 0;
+}
+
+std::optional<CorvelLumpManager::Payload> CorvelLumpManager::ReadPayload(const char* name, const char* type) {
+    if (!SeekToLump(name, type)) return std::nullopt;
+    const uint64_t begin = static_cast<uint64_t>(reader_->Tell());
+    uint64_t end = static_cast<uint64_t>(reader_->GetSize());
+    // The first start beyond this lump's own (its type field included).
+    auto next = std::upper_bound(starts_.begin(), starts_.end(), begin - kTypeSize);
+    if (next != starts_.end() && *next < end) end = std::max(*next, begin);
+    return Payload{reader_->Data() + begin, static_cast<size_t>(end - begin)};
 }
 
 std::optional<std::string> CorvelLumpManager::ReadLumpType(const char* name) {

@@ -59,6 +59,17 @@ public:
     // The lump's type field (up to its first NUL), or nothing when the lump
     // is absent. The reader's cursor is left where it was.
     std::optional<std::string> ReadLumpType(const char* name);
+    // The payload of the named lump (the bytes after its type field) up to
+    // where the next lump begins, or the end of the file: readers of
+    // structured lumps check every count against it. Nothing when the lump
+    // is missing, lies outside the file, or its type field does not begin
+    // with `type`.
+    struct Payload {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    std::optional<Payload> ReadPayload(const char* name, const char* type);
+
     // Moves the cursor past lump i's type field; false out of range.
     bool SeekToLumpIndex(int32_t index);
     // Lump i as a script of an archive: named "Data/Scripts/" + lump name,
@@ -78,6 +89,8 @@ private:
     std::string header_;
     std::unique_ptr<FileReader> reader_;
     std::vector<LumpEntry> directory_;
+    // Every lump's start, sorted: a lump ends where the next one begins.
+    std::vector<uint64_t> starts_;
 };
 
 // CLF_Open, CLF_Close, CLF_IsFileOpen, CLF_GetOpenPath; they act on the

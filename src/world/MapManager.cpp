@@ -1,11 +1,532 @@
 #include "world/MapManager.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "actor/PlayerPony.h"
+#include "core/DebugPrint.h"
+#include "core/EventSource.h"
+#include "core/Gears.h"
+#include "core/GlobalState.h"
+#include "entity/EntityManager.h"
+#include "resource/ByteCursor.h"
+#include "resource/CorvelLumpManager.h"
+#include "resource/LoadInterrupt.h"
+#include "script/DataLibrary.h"
+#include "script/LuaBinding.h"
+#include "script/LuaManager.h"
+#include "world/MapLinks.h"
+#include "world/Solidity.h"
+
+namespace {
+
+const char kChannel[] = "Debug_MapManager";
+
+PlayerPony* Player() {
+    EntityManager* entities = GetEntityManager();
+    return entities ? dynamic_cast<PlayerPony*>(entities->GetPlayer()) : nullptr;
+}
+
+bool FileExists(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Bitmap* MapBGMPack::GetImage() const {
+    if (ownImage) return ownImage.get();
+    DataLibrary* library = GetDataLibrary();
+    if (imagePath.empty() || !library) return nullptr;
+    return dynamic_cast<Bitmap*>(library->GetEntry(imagePath.c_str()));
+}
 
 MapManager::MapManager() = default;
 
-MapManager::~MapManager() = default;
-
-bool MapManager::LoadMap(const std::string&) { return false; }
+MapManager::~MapManager() {
+    // The solidity query must not read a level that is gone.
+    if (GetWorldGeometry() == (lineart_ ? &lineart_->GetGeometry() : nullptr) ||
+        GetWorldGeometry() == (tiled_ ? &tiled_->GetGeometry() : nullptr) || geometrylessLevel_)
+        SetWorldGeometry(nullptr);
+}
 
 void MapManager::SetViewZoom(float zoom) { viewZoom_ = std::clamp(zoom, 0.4f, 2.0f); }
+
+MapManager::LevelKind MapManager::GetLevelKind() const {
+    if (lineart_) return LevelKind::kLineart;
+    if (tiled_) return LevelKind::kTiled;
+    return LevelKind::kNone;
+}
+
+void MapManager::GetLevelSize(int32_t& width, int32_t& height) const {
+    width = height = 0;
+    if (lineart_) {
+        width = lineart_->GetWidthPixels();
+        height = lineart_->GetHeightPixels();
+    } else if (tiled_) {
+        width = tiled_->GetWidthPixels();
+        height = tiled_->GetHeightPixels();
+    }
+}
+
+void MapManager::InstallGeometry() {
+    static const CollisionGeometry kAllSolid{};
+    if (lineart_) {
+        SetWorldGeometry(&lineart_->GetGeometry());
+    } else if (tiled_) {
+        SetWorldGeometry(&tiled_->GetGeometry());
+    } else if (geometrylessLevel_) {
+        SetWorldGeometry(&kAllSolid);
+    } else {
+        SetWorldGeometry(nullptr);
+    }
+}
+
+// --- Loading -----------------------------------------------------------------
+
+bool MapManager::LoadMap(const std::string& name) {
+    GlobalState& g = Global();
+    Debug_PushPrintS(kChannel, "[LoadMapFile] Begin\n");
+    Debug_Print("Pathname was %s\n", name.c_str());
+    healthBarSuppressed_ = false;
+    // Hand-over: the player health bar ("BrisaHealthBar") is shown again here.
+    // The loading screen stays quiet while a level loads during play.
+    if (g.loadInterrupt) g.loadInterrupt->SetSuppressed(true);
+    const bool loaded = LoadOpenLevel(name);
+    if (g.loadInterrupt) g.loadInterrupt->SetSuppressed(false);
+    Debug_PopPrint("[LoadMapFile] %s\n", loaded ? "Done" : "Failed");
+    return loaded;
+}
+
+bool MapManager::LoadOpenLevel(const std::string& name) {
+    GlobalState& g = Global();
+    const std::string path = "Data/Maps/" + name + ".clf";
+    Debug_Print("Modified to %s\n", path.c_str());
+    const std::string previous = currentMap_;
+    previousMap_ = currentMap_;
+    currentMap_ = name;
+
+    // Whatever happens next, the old level is gone.
+    SetWorldGeometry(nullptr);
+    lineart_.reset();
+    tiled_.reset();
+    geometrylessLevel_ = false;
+    zoneRecords_.clear();
+    spawnRecords_.clear();
+
+    CorvelLumpManager* lumps = g.lumpManager;
+    if (lumps) lumps->Open(path.c_str());
+    if (!lumps || !lumps->IsOpen() || path != lumps->GetOpenPath()) {
+        std::fprintf(stderr, "[LoadMapFile] Failed, file i/o error.\n");
+        return false;
+    }
+    // Hand-over: the spawn manager's per-level records are reset here.
+
+    auto fail = [&](const std::string& what) {
+        map_links::ResetCamera();
+        std::fprintf(stderr, "[LoadMapFile] Failed, problem loading level.\n");
+        std::fprintf(stderr, "[LoadMapFile] %s: %s\n", path.c_str(), what.c_str());
+        SetWorldGeometry(nullptr);
+        lineart_.reset();
+        tiled_.reset();
+        geometrylessLevel_ = false;
+        lumps->Close();
+        return false;
+    };
+
+    auto info = lumps->ReadPayload("AMapInfo", "MAPINFO");
+    if (!info || info->size < 1) {
+        map_links::ResetCamera();
+        std::fprintf(stderr, "[LoadMapFile] Failed, type was invalid or no MapInfo found.\n");
+        lumps->Close();
+        return false;
+    }
+    const int type = info->data[0];
+    Debug_Print("Map type was %i\n", type);
+    std::string error;
+    if (type == 1) {
+        Debug_Print("Map was 2D Line Art 2Depth\n");
+        lineart_ = LineartLevel::Read(*lumps, error);
+        if (!lineart_) return fail(error);
+        Debug_Print("Storing sizes\n");
+        Debug_Print("Finished 2D Line Art 2Depth\n");
+    } else if (type == 4) {
+        Debug_Print("Map was 2D Tiled\n");
+        tiled_ = TiledLevel::Read(*lumps, error);
+        if (!tiled_) return fail(error);
+        // Hand-over: the spawn manager's spawn list is cleared here.
+        Debug_Print("Storing sizes\n");
+        Debug_Print("Finished 2D Tiled level.\n");
+    } else {
+        // No geometry: nothing is drawn and every pixel is solid.
+        geometrylessLevel_ = true;
+    }
+    if (!ReadSpawnLump(error) || !ReadZoneLump(error)) return fail(error);
+    InstallGeometry();
+
+    Debug_Print("Purging entities...");
+    // Hand-over: enemies not marked to survive level loads get their
+    // destruct flag here.
+    if (g.entityManager) g.entityManager->MapLoaded();
+    Debug_Print(" done!\n");
+
+    for (WarpSlot& slot : warps_) slot.used = false;
+    dropX_ = 50.0f;
+    dropY_ = 50.0f;
+    Debug_Print("Player drop %f %f\n", static_cast<double>(dropX_), static_cast<double>(dropY_));
+
+    LuaManager* lua = g.luaManager;
+    if (lua) lua->ExecuteFile("Data/Scripts/Maps/ZGlobalReset.lua");
+    if (previous.empty() || previous != name) {
+        map_links::ResetCamera();
+        Debug_Print("Purging special lists... ");
+        if (g.entityManager) g.entityManager->ResetSpecialLists();
+        Debug_Print("done!\n");
+        Debug_Print("Executing Lua\n");
+        RunMapScript(name);
+        Debug_Print("Complete!\n");
+    } else {
+        map_links::RefreshCamera();
+        respawn_ = true;
+        RunMapScript(name);
+        respawn_ = false;
+        Debug_Print("Completed reload sequence.\n");
+    }
+
+    Debug_Print("Setting Camera\n");
+    if (!map_links::CameraBoundariesSet()) {
+        Debug_Print(" Camera boundaries were not set from script, using maximum size.\n");
+        int32_t w = 0, h = 0;
+        GetLevelSize(w, h);
+        map_links::SetCameraBoundaries(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    }
+    // Hand-over: the player's override drop point replaces the drop here.
+    if (PlayerPony* player = Player()) player->SetPositionAutoCenter(dropX_, dropY_, dropZ_);
+    // Hand-over: the player's per-level reset and every door's reset go here.
+
+    // The script may have opened a lump file of its own; only ours closes.
+    if (lumps->IsOpen() && path == lumps->GetOpenPath()) lumps->Close();
+    // Hand-over: the boss health bar ("BossHealthBar") is reset with 255 here.
+
+    RegisterZoneRecords();
+    if (tiled_) {
+        ProcessTiledObjects();
+        ConvertImageLayers();
+    }
+    // Hand-over: a camera position the player asks for is applied here.
+
+    // Loading took time: the ticks it would produce are not wanted.
+    if (g.eventSource) g.eventSource->DropEvents();
+    return true;
+}
+
+bool MapManager::ReadSpawnLump(std::string& error) {
+    CorvelLumpManager& lumps = *Global().lumpManager;
+    auto payload = lumps.ReadPayload("BSpawnInfo", "SPAWNDAT");
+    if (!payload) {
+        if (lumps.FindLump("BSpawnInfo") >= 0) return error = "BSpawnInfo is not a SPAWNDAT lump", false;
+        Debug_Print("[Fail SpawnDatLump] %s Not found.\n", "BSpawnInfo");
+        return true;
+    }
+    ByteCursor in(payload->data, payload->size);
+    int32_t count = 0;
+    // A name byte and two 32-bit coordinates at the least.
+    if (!in.ReadI32(count, "the spawn count")) return error = "BSpawnInfo: " + in.Error(), false;
+    if (count < 0) return error = "BSpawnInfo: the spawn count " + std::to_string(count) + " is negative", false;
+    if (!in.Has(static_cast<uint64_t>(count), 9, "the spawn records")) return error = "BSpawnInfo: " + in.Error(), false;
+    spawnRecords_.resize(static_cast<size_t>(count));
+    for (LevelSpawnRecord& spawn : spawnRecords_) {
+        if (!in.ReadString(spawn.name, "a spawn name") || !in.ReadI32(spawn.x, "a spawn's x") ||
+            !in.ReadI32(spawn.y, "a spawn's y"))
+            return error = "BSpawnInfo: " + in.Error(), false;
+        if (spawn.name.size() > 31)
+            return error = "BSpawnInfo: the spawn name " + spawn.name + " is longer than 31 bytes", false;
+    }
+    // Hand-over: the spawn manager clears its list and builds a spawn
+    // trigger from each record here.
+    return true;
+}
+
+bool MapManager::ReadZoneLump(std::string& error) {
+    CorvelLumpManager& lumps = *Global().lumpManager;
+    auto payload = lumps.ReadPayload("ZoneLump", "ZONEDATA");
+    if (!payload) {
+        if (lumps.FindLump("ZoneLump") >= 0) return error = "ZoneLump is not a ZONEDATA lump", false;
+        return true;
+    }
+    ByteCursor in(payload->data, payload->size);
+    auto fail = [&]() { return error = "ZoneLump: " + in.Error(), false; };
+    int32_t count = 0;
+    if (!in.ReadI32(count, "the zone count")) return fail();
+    if (count < 0) return error = "ZoneLump: the zone count " + std::to_string(count) + " is negative", false;
+    // Two strings, four floats and a count: 22 bytes at the least.
+    if (!in.Has(static_cast<uint64_t>(count), 22, "the zone records")) return fail();
+    zoneRecords_.resize(static_cast<size_t>(count));
+    for (LevelZoneRecord& zone : zoneRecords_) {
+        int32_t properties = 0;
+        if (!in.ReadString(zone.name, "a zone name") || !in.ReadString(zone.type, "a zone type") ||
+            !in.ReadFloat(zone.x, "a zone's x") || !in.ReadFloat(zone.y, "a zone's y") ||
+            !in.ReadFloat(zone.width, "a zone's width") || !in.ReadFloat(zone.height, "a zone's height") ||
+            !in.ReadI32(properties, "a zone's property count"))
+            return fail();
+        if (properties < 0)
+            return error = "ZoneLump: zone " + zone.name + " has a negative property count", false;
+        if (!in.Has(static_cast<uint64_t>(properties), 5, "a zone's properties")) return fail();
+        for (int32_t i = 0; i < properties; ++i) {
+            std::string key;
+            float value = 0.0f;
+            if (!in.ReadString(key, "a zone property name") || !in.ReadFloat(value, "a zone property value"))
+                return fail();
+            zone.properties.emplace_back(std::move(key), value);
+        }
+    }
+    return true;
+}
+
+void MapManager::RunMapScript(const std::string& name) {
+    LuaManager* lua = GetLuaManager();
+    if (!lua) return;
+    const std::string first = "Data/Scripts/Maps/" + name + ".lua";
+    const std::string second = "Data/Scripts/Maps/" + name + "/0Init.lua";
+    Debug_Print("Checking %s\n", first.c_str());
+    if (lua->LoadScript(first.c_str())) {
+        Debug_Print("[ExecLua] Located map file in standard location.\n");
+        lua->RunLoaded();
+    } else if (lua->LoadScript(second.c_str())) {
+        Debug_Print("[ExecLua] Located map file in secondary standard location.\n");
+        lua->RunLoaded();
+    } else {
+        Debug_Print("No matching script found in either standard location.\n");
+        Debug_Print("[ExecLua] Done\n");
+    }
+    SetSilenced(false);
+}
+
+void MapManager::RerunMapScript() {
+    rerun_ = true;
+    RunMapScript(currentMap_);
+    rerun_ = false;
+}
+
+void MapManager::CleanMap() {
+    SetWorldGeometry(nullptr);
+    lineart_.reset();
+    tiled_.reset();
+    geometrylessLevel_ = false;
+    packs_.Clear();
+    ambientOn_ = false;
+    if (!currentMap_.empty()) {
+        const std::string clean = "Data/Scripts/Maps/" + currentMap_ + " Clean.lua";
+        Debug_Print("Checking %s\n", clean.c_str());
+        if (FileExists(clean)) {
+            Debug_Print("Exists.  Executing!\n");
+            if (LuaManager* lua = GetLuaManager()) lua->ExecuteFile(clean.c_str());
+        }
+    }
+    packs_.Clear();
+    currentMap_.clear();
+    previousMap_.clear();
+}
+
+// --- Script-facing state ------------------------------------------------------
+
+void MapManager::AddPack(const char* name, MapBGMPack* pack) { packs_.Add(name ? name : "X", pack); }
+
+void MapManager::SetPlayerStart(float x, float y, float z) {
+    dropX_ = x;
+    dropY_ = y;
+    dropZ_ = z;
+    // Hand-over: the player also takes (x, y) as its start here.
+}
+
+void MapManager::GetPlayerDrop(float& x, float& y, float& z) const {
+    x = dropX_;
+    y = dropY_;
+    z = dropZ_;
+}
+
+void MapManager::SetWarpSlot(int32_t slot, float x, float y, float cameraX, float cameraY) {
+    if (slot < 0 || slot >= kWarpSlots) return;
+    warps_[static_cast<size_t>(slot)] = WarpSlot{true, x, y, cameraX, cameraY};
+}
+
+const WarpSlot* MapManager::GetWarpSlot(int32_t slot) const {
+    if (slot < 0 || slot >= kWarpSlots) return nullptr;
+    return &warps_[static_cast<size_t>(slot)];
+}
+
+void MapManager::SetOverlayColour(float r, float g, float b, float a) {
+    overlay_[0] = r;
+    overlay_[1] = g;
+    overlay_[2] = b;
+    overlay_[3] = a;
+    overlayOn_ = a > 0.0f;
+}
+
+void MapManager::Shake(float magnitude, float seconds) {
+    const int32_t ticks = static_cast<int32_t>(seconds * 60.0f);
+    if (magnitude < 0.0f || ticks <= 0) return;
+    shakeOn_ = true;
+    shakeMagnitude_ = magnitude;
+    shakeTimer_ = ticks;
+    shakeDuration_ = ticks;
+}
+
+void MapManager::GetShakeOffset(float& x, float& y) const {
+    x = y = 0.0f;
+    if (!shakeOn_ || shakeDuration_ <= 0) return;
+    // Ten full swings over the shake, at constant amplitude.
+    const float phase = static_cast<float>(shakeTimer_) / static_cast<float>(shakeDuration_);
+    x = std::sin(phase * 62.83185f) * shakeMagnitude_;
+}
+
+void MapManager::SetAmbientLighting(bool on) {
+    ambientOn_ = on;
+    ambientScore_ = 0;
+    ambientMaximum_ = 100;
+}
+
+void MapManager::AddAmbientScore(int32_t n) {
+    ambientScore_ = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(ambientScore_) + n, ambientMaximum_));
+}
+
+void MapManager::SubtractAmbientScore(int32_t n) {
+    ambientScore_ = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(ambientScore_) - n, 0));
+}
+
+void MapManager::RequestChange(const std::string& name, bool resetsPlayer, int32_t warpSlot) {
+    pendingMap_ = name;
+    pendingResetsPlayer_ = resetsPlayer;
+    pendingWarpSlot_ = warpSlot;
+}
+
+void MapManager::SetRotation(float degrees, float x, float y) {
+    if (lineart_) lineart_->SetRotation(degrees, x, y);
+}
+
+void MapManager::SetBossEndSequence(const char* name) {
+    if (!name) return;
+    static const char* const kWeapons[] = {"LightningBit", "SonicBlaster", "IceShield", "AcidShot"};
+    if (strcasecmp(name, "Nothing") == 0) {
+        map_links::StartTransitionToStageSelect();
+        return;
+    }
+    for (const char* weapon : kWeapons) {
+        if (strcasecmp(name, weapon) == 0) {
+            // Hand-over: the player is given the weapon's slot here.
+            weaponGetRequested_ = true;
+            return;
+        }
+    }
+    if (strncasecmp(name, "CUTSCENE|", 9) == 0) {
+        endSequenceTarget_ = name + 9;
+        cutsceneRequested_ = true;
+    }
+}
+
+// --- Per tick -----------------------------------------------------------------
+
+void MapManager::Update() {
+    if (shakeOn_ && --shakeTimer_ <= 0) shakeOn_ = false;
+
+    if (warpCountdown_ == 0) {
+        PlaceWarpedPlayer();
+        warpCountdown_ = -1;
+        pendingWarpSlot_ = -1;
+        pendingResetsPlayer_ = false;
+    } else if (warpCountdown_ > 0) {
+        --warpCountdown_;
+    }
+
+    if (weaponGetRequested_) {
+        weaponGetRequested_ = false;
+        // Hand-over: with progress flag 512 the credits show instead.
+        if (EntityManager* entities = GetEntityManager()) entities->WipeLevelEntities();
+        map_links::StartTransitionToMap("Y WeaponGet");
+    } else if (cutsceneRequested_) {
+        cutsceneRequested_ = false;
+        map_links::StartTransitionToMap(endSequenceTarget_);
+    }
+    // Hand-over: the player hears of the map tick here.
+    UpdateLight();
+}
+
+void MapManager::PlaceWarpedPlayer() {
+    Debug_Print("Listing checkpoints.\n");
+    if (EntityManager* entities = GetEntityManager()) {
+        if (EntityList* list = entities->FindSpecialList("Checkpoint List")) {
+            for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
+                Debug_Print(" Name %s\n", e->GetName().c_str());
+            }
+        }
+    }
+    PlayerPony* player = Player();
+    const WarpSlot* slot = GetWarpSlot(pendingWarpSlot_);
+    if (pendingWarpSlot_ != -1 && (!slot || !slot->used)) {
+        // A slot number outside the table, or a slot the level never set,
+        // has no place to offer: the drop point is the safe choice.
+        std::fprintf(stderr, "MapManager: warp slot %i is %s; the player goes to the drop point.\n",
+                     pendingWarpSlot_, slot ? "not set in this level" : "out of range (0 to 8)");
+        slot = nullptr;
+    }
+    if (!slot) {
+        if (player) player->SetPositionAutoCenter(dropX_, dropY_, dropZ_);
+        map_links::CentreCameraOn(dropX_, dropY_);
+    } else {
+        if (player) player->SetPositionAutoCenter(slot->x, slot->y, 0.0f);
+        if (slot->cameraX != -1.0f || slot->cameraY != -1.0f) {
+            Debug_Print("Forced camera to a slot position. %f %f\n", static_cast<double>(slot->cameraX),
+                        static_cast<double>(slot->cameraY));
+            map_links::MoveCameraTo(slot->cameraX, slot->cameraY);
+        } else {
+            Debug_Print("Tried to force center the player.\n");
+            map_links::CentreCameraOn(slot->x, slot->y);
+        }
+    }
+    // Hand-over: the player is restored here when the change asked for it.
+}
+
+void MapManager::UpdateLight() {
+    float target = 1.0f;
+    if (ambientOn_) {
+        if (ambientMaximum_ == 0) ambientMaximum_ = 1;
+        target = static_cast<float>(ambientScore_) / static_cast<float>(ambientMaximum_);
+    }
+    if (std::fabs(lightLevel_ - target) <= 0.01f) {
+        lightLevel_ = target;
+    } else {
+        lightLevel_ += lightLevel_ < target ? 0.01f : -0.01f;
+    }
+}
+
+void MapManager::PerformPendingChange() {
+    if (pendingMap_.empty()) return;
+    const std::string name = pendingMap_;
+    pendingMap_.clear();
+    map_links::ResetCamera();
+    CleanMap();
+    if (EntityManager* entities = GetEntityManager()) {
+        entities->WipeLevelEntities();
+        entities->ResetSpecialLists();
+    }
+    // Hand-over: the spawn manager is cleared, the player's level state
+    // reset and every auto-script stopped here.
+    if (!LoadMap(name)) {
+        // The game goes on without the level: back to the menus' gear (the
+        // stage-select screen takes over once it exists).
+        warpCountdown_ = -1;
+        pendingWarpSlot_ = -1;
+        pendingResetsPlayer_ = false;
+        SwitchToTitle();
+        return;
+    }
+    SwitchToGameGear();
+    if (pendingWarpSlot_ != -1 || pendingResetsPlayer_) warpCountdown_ = 1;
+}

@@ -3,24 +3,169 @@
 // keeps the current one and its collision geometry installed for the
 // solidity query, runs level changes, warps, shake, overlay and ambient
 // darkness, and draws the level and its background packs.
+//
+// What a level brings for parts of the game that come later (spawn points,
+// enemies that survive loads, doors, health bars, the player's per-level
+// state) is read and checked here and handed over at one place each, marked
+// "Hand-over:" in MapManager.cpp.
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "util/LinkedList.h"
+#include "world/LineartLevel.h"
+#include "world/MapBGMPack.h"
+#include "world/TiledLevel.h"
+
+struct lua_State;
+
+// One record of a level's "ZoneLump".
+struct LevelZoneRecord {
+    std::string name;
+    std::string type;
+    float x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::pair<std::string, float>> properties;
+};
+
+// One record of a level's "BSpawnInfo".
+struct LevelSpawnRecord {
+    std::string name;
+    int32_t x = 0, y = 0;
+};
+
+struct WarpSlot {
+    bool used = false;
+    float x = 0, y = 0;
+    float cameraX = -1, cameraY = -1;
+};
 
 class MapManager {
 public:
+    enum class LevelKind { kNone, kLineart, kTiled };
+    static constexpr int kWarpSlots = 9;
+
     MapManager();
     ~MapManager();
     MapManager(const MapManager&) = delete;
     MapManager& operator=(const MapManager&) = delete;
 
-    // Loads "Data/Maps/<name>.clf"; false (after its message) when the level
-    // could not be loaded.
+    // Loads "Data/Maps/<name>.clf"; false (after its messages) when the
+    // level could not be loaded, which leaves no level.
     bool LoadMap(const std::string& name);
+    // "Data/Scripts/Maps/<name>.lua", else "<name>/0Init.lua".
+    void RunMapScript(const std::string& name);
+    // The "RerunMapLua" hot key: the current map's script again, with the
+    // rerun flag up.
+    void RerunMapScript();
+    // Drops the level, packs and darkness and runs the level's clean-up
+    // script.
+    void CleanMap();
+
+    // Once per game tick, before transitions, spawns and entities.
+    void Update();
+    // At the end of the game tick: the level change MapM_ChangeMap asked for.
+    void PerformPendingChange();
+    bool HasPendingChange() const { return !pendingMap_.empty(); }
+
+    // Drawing: packs behind the entities; level, water, overlay and darkness
+    // in front of them. Both under the camera transform the caller set up.
+    void RenderBack();
+    void RenderFront();
+    void GetShakeOffset(float& x, float& y) const;
+
+    LevelKind GetLevelKind() const;
+    void GetLevelSize(int32_t& width, int32_t& height) const;
+    const TiledLevel* GetTiledLevel() const { return tiled_.get(); }
+    TiledLevel* GetTiledLevel() { return tiled_.get(); }
+    const LineartLevel* GetLineartLevel() const { return lineart_.get(); }
+    LineartLevel* GetLineartLevel() { return lineart_.get(); }
+    const std::string& GetCurrentMapName() const { return currentMap_; }
+    const std::string& GetPreviousMapName() const { return previousMap_; }
 
     // The view zoom the camera sizes its view by, kept within 0.4 to 2.0.
     float GetViewZoom() const { return viewZoom_; }
     void SetViewZoom(float zoom);
 
+    // --- Script-facing state.
+    void AddPack(const char* name, MapBGMPack* pack);
+    void ClearPacks() { packs_.Clear(); }
+    int32_t GetPackCount() const { return packs_.Count(); }
+    void SetPlayerStart(float x, float y, float z);
+    void GetPlayerDrop(float& x, float& y, float& z) const;
+    // Slots 0 to 8; others are ignored.
+    void SetWarpSlot(int32_t slot, float x, float y, float cameraX, float cameraY);
+    const WarpSlot* GetWarpSlot(int32_t slot) const;
+    void SetOverlayColour(float r, float g, float b, float a);
+    bool IsOverlayOn() const { return overlayOn_; }
+    void Shake(float magnitude, float seconds);
+    bool IsShaking() const { return shakeOn_; }
+    void SetAmbientLighting(bool on);
+    void AddAmbientScore(int32_t n);
+    void SubtractAmbientScore(int32_t n);
+    int32_t GetAmbientScore() const { return ambientScore_; }
+    float GetLightLevel() const { return lightLevel_; }
+    void RequestChange(const std::string& name, bool resetsPlayer, int32_t warpSlot);
+    const std::string& GetPendingMapName() const { return pendingMap_; }
+    void SetBossEndSequence(const char* name);
+    uint16_t GetActiveStageFlag() const { return activeStageFlag_; }
+    void SetActiveStageFlag(uint16_t flag) { activeStageFlag_ = flag; }
+    bool IsRerun() const { return rerun_; }
+    bool IsRespawn() const { return respawn_; }
+    void SetRotation(float degrees, float x, float y);
+    void SuppressHealthBar() { healthBarSuppressed_ = true; }
+    bool IsHealthBarSuppressed() const { return healthBarSuppressed_; }
+
+    // What the last load read for spawning, kept until the next load.
+    const std::vector<LevelSpawnRecord>& GetSpawnRecords() const { return spawnRecords_; }
+    int32_t GetWarpCountdown() const { return warpCountdown_; }
+
 private:
+    // The load steps after the file is open; false when the level failed.
+    bool LoadOpenLevel(const std::string& name);
+    bool ReadZoneLump(std::string& error);
+    bool ReadSpawnLump(std::string& error);
+    void InstallGeometry();
+    void RegisterZoneRecords();
+    void ProcessTiledObjects();
+    void ConvertImageLayers();
+    void PlaceWarpedPlayer();
+    void UpdateLight();
+    void DrawDarkness();
+    void DrawOverlay();
+
+    std::string currentMap_, previousMap_, pendingMap_;
+    bool pendingResetsPlayer_ = false;
+    int32_t warpCountdown_ = -1;
+    int32_t pendingWarpSlot_ = -1;
+    bool weaponGetRequested_ = false, cutsceneRequested_ = false;
+    std::string endSequenceTarget_;
     float viewZoom_ = 1.0f;
+    std::unique_ptr<LineartLevel> lineart_;
+    std::unique_ptr<TiledLevel> tiled_;
+    // A level whose MAPINFO names neither kind: no drawing, all solid.
+    bool geometrylessLevel_ = false;
+    float dropX_ = 50.0f, dropY_ = 50.0f, dropZ_ = 0.0f;
+    bool overlayOn_ = false;
+    float overlay_[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+    bool ambientOn_ = false;
+    int32_t ambientScore_ = 0, ambientMaximum_ = 100;
+    float lightLevel_ = 1.0f;
+    LinkedList<MapBGMPack> packs_{true};
+    std::array<WarpSlot, kWarpSlots> warps_{};
+    bool shakeOn_ = false;
+    float shakeMagnitude_ = 0.0f;
+    int32_t shakeTimer_ = 0, shakeDuration_ = 0;
+    uint16_t activeStageFlag_ = 0;
+    bool rerun_ = false, respawn_ = false;
+    bool healthBarSuppressed_ = false;
+    std::vector<LevelZoneRecord> zoneRecords_;
+    std::vector<LevelSpawnRecord> spawnRecords_;
 };
+
+// MapM_, MapBGM_ and TiledLevel_OverrideClips, acting on the manager that
+// `manager` points at when they are called.
+void RegisterMapManagerFunctions(lua_State* L, MapManager* const* manager);
+void RegisterTiledLevelFunctions(lua_State* L, MapManager* const* manager);

@@ -1,0 +1,30 @@
+#pragma once
+// What the map manager asks of the active camera and of the transition
+// manager, in one place: the level loader places and bounds the camera,
+// warps centre it, and the boss end sequence starts transitions.
+
+#include <string>
+
+namespace map_links {
+
+void ResetCamera();
+// The same level again (a respawn): the camera keeps its constraints and
+// centres on the player.
+void RefreshCamera();
+bool CameraBoundariesSet();
+void SetCameraBoundaries(float left, float top, float right, float bottom);
+// The view's top-left corner at (x, y).
+void MoveCameraTo(float x, float y);
+// The view centred on (x, y).
+void CentreCameraOn(float x, float y);
+// The active camera's view in world pixels (the virtual screen at the
+// origin when there is no camera).
+void GetCameraView(float& left, float& top, float& right, float& bottom);
+// Camera-space drawing: translate by minus the view's top-left / undo it.
+void ApplyCameraTransform();
+void UndoCameraTransform();
+
+void StartTransitionToMap(const std::string& name);
+void StartTransitionToStageSelect();
+
+}  // namespace map_links

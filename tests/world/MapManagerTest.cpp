@@ -1,0 +1,359 @@
+// Level loading from hand-laid lump files: both level kinds read into the
+// solidity query (tile order, tileset numbering, flips, mask bit order),
+// damaged lumps refused with one clear failure, the map script and its
+// respawn run, warps, shake, darkness and the MapM_ / MapBGM_ /
+// TiledLevel_ checks.
+
+#include "world/MapManager.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "actor/PlayerPony.h"
+#include "core/GlobalState.h"
+#include "core/ScriptFamilies.h"
+#include "entity/EntityManager.h"
+#include "resource/CorvelLumpManager.h"
+#include "script/DataLibrary.h"
+#include "script/LuaManager.h"
+#include "support/Process.h"
+#include "world/LevelFixture.h"
+#include "world/Solidity.h"
+
+namespace {
+
+class MapManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalState();
+        Global().headless = true;
+        Global().drawingEnabled = false;
+        dir_ = MakeTempDir("maps");
+        ASSERT_EQ(getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        std::filesystem::create_directories("Data/Maps");
+        std::filesystem::create_directories("Data/Scripts/Maps");
+        Global().dataLibrary = &library_;
+        Global().lumpManager = &lumps_;
+        Global().luaManager = new LuaManager();
+        Global().entityManager = new EntityManager();
+        Global().mapManager = new MapManager();
+        RegisterAllScriptFamilies(Lua());
+    }
+    void TearDown() override {
+        delete Global().mapManager;
+        delete Global().entityManager;
+        delete Global().luaManager;
+        SetWorldGeometry(nullptr);
+        EXPECT_EQ(chdir(savedCwd_), 0);
+        ResetGlobalState();
+    }
+    lua_State* Lua() { return Global().luaManager->GetLuaState(); }
+    MapManager& Maps() { return *Global().mapManager; }
+    void Level(const std::string& name, const Lumps& lumps) { WriteLevelFile("Data/Maps/" + name + ".clf", lumps); }
+    void Script(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path("Data/Scripts/Maps/" + path).parent_path());
+        std::ofstream("Data/Scripts/Maps/" + path) << text;
+    }
+    bool Load(const std::string& name, std::string* err = nullptr) {
+        ::testing::internal::CaptureStderr();
+        const bool ok = Maps().LoadMap(name);
+        const std::string out = ::testing::internal::GetCapturedStderr();
+        if (err) *err = out;
+        return ok;
+    }
+    std::string Run(const std::string& code) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(Global().luaManager->ExecuteString(code.c_str()));
+        return ::testing::internal::GetCapturedStderr();
+    }
+    double LuaNumber(const std::string& expression) {
+        EXPECT_EQ(luaL_dostring(Lua(), ("return " + expression).c_str()), 0);
+        const double v = lua_tonumber(Lua(), -1);
+        lua_pop(Lua(), 1);
+        return v;
+    }
+    void PlayerCentre(float& x, float& y) {
+        float z;
+        Global().entityManager->GetPlayer()->GetPosition(x, y, z);
+    }
+
+    std::string dir_;
+    char savedCwd_[4096];
+    DataLibrary library_;
+    CorvelLumpManager lumps_;
+};
+
+// A 3 x 2 map. Tileset "Ground" has 4 tiles, "Shapes" 20: tile numbers 4
+// and up fall in "Shapes", whose index + 1 is the collision code. Tiles go
+// column by column: (0,0), (0,1), (1,0), (1,1), (2,0), (2,1).
+Lumps SmallTiledLevel() {
+    return {
+        {"AMapInfo", TiledInfo({{"Ground", 4}, {"Shapes", 20}})},
+        {"Layer 00", TileLayer('1', "Front", {{"Depth", "-0.5"}}, 2, 1, {0, 1})},
+        // (0,0) code 1 full; (0,1) none; (1,0) none; (1,1) code 10 top
+        // half; (2,0) code 12 left half mirrored: the right half; (2,1)
+        // a tile in "Ground" (index 2): code 3, which is empty.
+        {"Layer 01", TileLayer('1', "Clips", {{"Collision", "1"}}, 3, 2, {4, -1, -1, 13, 15, 2}, {0, 0, 0, 0, 1, 0})},
+    };
+}
+
+TEST_F(MapManagerTest, TiledLevelFeedsTheSolidityQueryColumnByColumn) {
+    Level("Small", SmallTiledLevel());
+    ASSERT_TRUE(Load("Small"));
+    ASSERT_EQ(Maps().GetLevelKind(), MapManager::LevelKind::kTiled);
+    int32_t w = 0, h = 0;
+    Maps().GetLevelSize(w, h);
+    EXPECT_EQ(w, 72);  // the widest layer decides
+    EXPECT_EQ(h, 48);
+    struct Probe {
+        int x, y;
+        bool solid;
+    } probes[] = {
+        {0, 0, true},   {23, 23, true},               // full tile at (0,0)
+        {5, 30, false},                                // no tile at (0,1)
+        {30, 5, false},                                // no tile at (1,0)
+        {30, 24, true}, {30, 35, true}, {30, 36, false},  // top half at (1,1)
+        {48, 5, false}, {59, 5, false}, {60, 5, true}, {71, 23, true},  // mirrored left half
+        {50, 30, false},                               // code 3 is empty
+        {-1, 0, true},  {0, -1, true}, {72, 0, true}, {0, 48, true},  // outside the map
+    };
+    for (const Probe& p : probes) EXPECT_EQ(IsWorldPixelSolid(p.x, p.y), p.solid) << p.x << "," << p.y;
+    EXPECT_EQ(Maps().GetTiledLevel()->GetCollisionCode(1, 1), 10);
+}
+
+TEST_F(MapManagerTest, OverrideClipsRewritesCodesInsideTheMapOnly) {
+    Level("Small", SmallTiledLevel());
+    ASSERT_TRUE(Load("Small"));
+    Run("TiledLevel_OverrideClips(-5, 0, 2, 1, 0)");
+    EXPECT_FALSE(IsWorldPixelSolid(0, 0));
+    Run("TiledLevel_OverrideClips(0, 1, 99, 99, 1)");
+    EXPECT_TRUE(IsWorldPixelSolid(5, 30));
+    EXPECT_TRUE(IsWorldPixelSolid(50, 30));
+}
+
+TEST_F(MapManagerTest, LineartMaskBitZeroIsTheLeftmostPixel) {
+    // Two 16 x 8 chunks side by side. Chunk (0,0): row 0 has pixel 0 and
+    // pixel 15 solid; chunk (1,0): row 7 has pixel 8 solid.
+    std::string left(16, '\0'), right(16, '\0');
+    left[0] = '\x01';
+    left[1] = '\x80';
+    right[7 * 2 + 1] = '\x01';
+    Level("Art", {{"AMapInfo", LineartInfo(2, 1, 16, 8)}, {"Clip000000", Clip(16, 8, left)},
+                  {"Clip001000", Clip(16, 8, right)}});
+    std::string err;
+    ASSERT_TRUE(Load("Art", &err)) << err;
+    ASSERT_EQ(Maps().GetLevelKind(), MapManager::LevelKind::kLineart);
+    EXPECT_TRUE(IsWorldPixelSolid(0, 0));
+    EXPECT_FALSE(IsWorldPixelSolid(1, 0));
+    EXPECT_TRUE(IsWorldPixelSolid(15, 0));
+    EXPECT_FALSE(IsWorldPixelSolid(14, 0));
+    EXPECT_TRUE(IsWorldPixelSolid(24, 7));
+    EXPECT_FALSE(IsWorldPixelSolid(23, 7));
+    EXPECT_TRUE(IsWorldPixelSolid(32, 0));  // beyond the level
+}
+
+TEST_F(MapManagerTest, LineartChunkSizeZeroKeepsTheDefaultAndMissingClipsAreEmpty) {
+    Level("Art", {{"AMapInfo", LineartInfo(1, 1, 0, 64)}});
+    std::string err;
+    ASSERT_TRUE(Load("Art", &err));
+    EXPECT_NE(err.find("[Fail ClipLump] Clip000000 Not found."), std::string::npos) << err;
+    int32_t w = 0, h = 0;
+    Maps().GetLevelSize(w, h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 256);
+    EXPECT_FALSE(IsWorldPixelSolid(100, 100));
+}
+
+TEST_F(MapManagerTest, ALevelOfAnotherKindIsSolidEverywhere) {
+    LevelBytes info;
+    info.Type("MAPINFO").U8(2);
+    Level("Other", {{"AMapInfo", info.Bytes()}});
+    ASSERT_TRUE(Load("Other"));
+    EXPECT_EQ(Maps().GetLevelKind(), MapManager::LevelKind::kNone);
+    EXPECT_TRUE(IsWorldPixelSolid(100, 100));
+}
+
+struct DamagedCase {
+    const char* what;
+    Lumps lumps;
+    const char* reason;  // part of the explanation printed
+};
+
+class DamagedLevelTest : public MapManagerTest, public ::testing::WithParamInterface<int> {};
+
+std::vector<DamagedCase> DamagedCases() {
+    LevelBytes cutInfo;
+    cutInfo.Type("MAPINFO").U8(4).U16(3).Str("Only");  // promises three tilesets
+    LevelBytes negativeZones;
+    negativeZones.Type("ZONEDATA").I32(-2);
+    LevelBytes hugeSpawns;
+    hugeSpawns.Type("SPAWNDAT").I32(100000000);
+    LevelBytes longString;
+    longString.Type("LAYERDATA1").U8(200).Raw("Tile");
+    LevelBytes unknownKind;
+    unknownKind.Type("LAYERDATA1").Str("Sprite");
+    LevelBytes negativeWidth;
+    negativeWidth.Type("LAYERDATA1").Str("Tile").Str("L").U16(0).I16(0).I16(0).I16(-3).I16(2);
+    const std::string tiled = TiledInfo({{"Shapes", 20}});
+    return {
+        {"tileset records cut short", {{"AMapInfo", cutInfo.Bytes()}}, "tileset"},
+        {"tiles beyond the lump",
+         {{"AMapInfo", tiled}, {"Layer 00", TileLayer('1', "L", {}, 40, 40, {1, 2, 3})}},
+         "tiles"},
+        {"negative zone count", {{"AMapInfo", tiled}, {"ZoneLump", negativeZones.Bytes()}}, "negative"},
+        {"spawn count past the lump", {{"AMapInfo", tiled}, {"BSpawnInfo", hugeSpawns.Bytes()}}, "spawn"},
+        {"string past the lump", {{"AMapInfo", tiled}, {"Layer 00", longString.Bytes()}}, "kind"},
+        {"unknown layer kind", {{"AMapInfo", tiled}, {"Layer 00", unknownKind.Bytes()}}, "Sprite"},
+        {"negative layer width", {{"AMapInfo", tiled}, {"Layer 00", negativeWidth.Bytes()}}, "negative"},
+        {"mask smaller than its size",
+         {{"AMapInfo", LineartInfo(1, 1, 16, 8)}, {"Clip000000", Clip(16, 8, std::string(3, '\0'))}},
+         "mask"},
+        {"too many chunks", {{"AMapInfo", LineartInfo(100000, 100000, 16, 8)}}, "too many"},
+    };
+}
+
+TEST_P(DamagedLevelTest, IsRefusedWithOneClearFailureAndLeavesNoLevel) {
+    const DamagedCase c = DamagedCases()[static_cast<size_t>(GetParam())];
+    // A sound level first: the failed load must not leave it behind.
+    Level("Small", SmallTiledLevel());
+    ASSERT_TRUE(Load("Small"));
+    Level("Bad", c.lumps);
+    std::string err;
+    EXPECT_FALSE(Load("Bad", &err)) << c.what;
+    EXPECT_NE(err.find("[LoadMapFile] Failed, problem loading level."), std::string::npos) << c.what << "\n" << err;
+    EXPECT_NE(err.find("Data/Maps/Bad.clf"), std::string::npos) << c.what << "\n" << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << "\n" << err;
+    EXPECT_EQ(Maps().GetLevelKind(), MapManager::LevelKind::kNone) << c.what;
+    EXPECT_TRUE(IsWorldPixelSolid(30, 5)) << c.what;  // no level: solid
+}
+
+INSTANTIATE_TEST_SUITE_P(Lumps, DamagedLevelTest, ::testing::Range(0, static_cast<int>(DamagedCases().size())));
+
+TEST_F(MapManagerTest, MissingFileAndMissingInfoFailWithTheirMessages) {
+    std::string err;
+    EXPECT_FALSE(Load("Nowhere", &err));
+    EXPECT_NE(err.find("[LoadMapFile] Failed, file i/o error."), std::string::npos) << err;
+    Level("Empty", {{"Readme", "text"}});
+    EXPECT_FALSE(Load("Empty", &err));
+    EXPECT_NE(err.find("[LoadMapFile] Failed, type was invalid or no MapInfo found."), std::string::npos) << err;
+}
+
+TEST_F(MapManagerTest, TheSameMapAgainRunsItsScriptAsARespawnAndKeepsZones) {
+    Level("Small", SmallTiledLevel());
+    Script("Small.lua", "runs = (runs or 0) + 1\nrespawn = MapM_IsRespawn()\n");
+    ASSERT_TRUE(Load("Small"));
+    EXPECT_EQ(LuaNumber("runs"), 1);
+    EXPECT_EQ(LuaNumber("respawn and 1 or 0"), 0);
+    ASSERT_TRUE(Load("Small"));
+    EXPECT_EQ(LuaNumber("runs"), 2);
+    EXPECT_EQ(LuaNumber("respawn and 1 or 0"), 1);
+    EXPECT_FALSE(Maps().IsRespawn());  // only while the script runs
+}
+
+TEST_F(MapManagerTest, TheScriptMayLiveInAFolderAsZeroInit) {
+    Level("Small", SmallTiledLevel());
+    Script("Small/0Init.lua", "folder = 7\n");
+    ASSERT_TRUE(Load("Small"));
+    EXPECT_EQ(LuaNumber("folder"), 7);
+}
+
+TEST_F(MapManagerTest, ObjectsPlaceThePlayerAndFillWarpSlotsZeroToEight) {
+    Lumps lumps = SmallTiledLevel();
+    lumps.push_back({"Layer 02", ObjectLayer({{"Start", "PlayerStart", 40, 20, 0, 0, {}},
+                                              {"W3", "WarpZone3", 10, 11, 0, 0, {{"CameraX", "5"}}},
+                                              {"W9", "warpzone9", 1, 1, 0, 0, {}}})});
+    Level("Objects", lumps);
+    ASSERT_TRUE(Load("Objects"));
+    float x, y, z;
+    Maps().GetPlayerDrop(x, y, z);
+    EXPECT_EQ(x, 40.0f);
+    EXPECT_EQ(y, 20.0f);
+    const WarpSlot* slot = Maps().GetWarpSlot(3);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->used);
+    EXPECT_EQ(slot->cameraX, 5.0f);
+    EXPECT_EQ(slot->cameraY, -1.0f);
+    EXPECT_EQ(Maps().GetWarpSlot(9), nullptr);
+}
+
+TEST_F(MapManagerTest, AWarpToAnUnsetOrOutOfRangeSlotLandsOnTheDropPoint) {
+    Level("Small", SmallTiledLevel());
+    Script("Small.lua", "MapM_SetPlayerStart(30, 40, 0)\nMapM_SetWarpZone(2, 60, 10)\n");
+    for (int slot : {2, 5, 12, -7}) {
+        Run("MapM_ChangeMap('Small', false, " + std::to_string(slot) + ")");
+        ::testing::internal::CaptureStderr();
+        Maps().PerformPendingChange();
+        Maps().Update();  // countdown 1 -> 0
+        Maps().Update();  // places the player
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        float x, y;
+        PlayerCentre(x, y);
+        if (slot == 2) {
+            EXPECT_EQ(x, 60.0f);
+            EXPECT_EQ(y, 10.0f);
+        } else {
+            EXPECT_EQ(x, 30.0f) << slot;
+            EXPECT_EQ(y, 40.0f) << slot;
+            EXPECT_NE(err.find("warp slot " + std::to_string(slot)), std::string::npos) << err;
+        }
+    }
+}
+
+TEST_F(MapManagerTest, AChangeToALevelThatFailsLeavesTheGameGear) {
+    Run("MapM_ChangeMap('Nowhere', true, -1)");
+    ::testing::internal::CaptureStderr();
+    Maps().PerformPendingChange();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Global().titleScreenActive);
+    EXPECT_EQ(Maps().GetWarpCountdown(), -1);
+}
+
+TEST_F(MapManagerTest, ShakeAndDarkness) {
+    Run("MapM_Shake(4, 0)");
+    EXPECT_FALSE(Maps().IsShaking());
+    Run("MapM_Shake(4, 0.5)");
+    EXPECT_TRUE(Maps().IsShaking());
+    float x, y;
+    Maps().GetShakeOffset(x, y);
+    EXPECT_EQ(y, 0.0f);
+    for (int i = 0; i < 30; ++i) Maps().Update();
+    EXPECT_FALSE(Maps().IsShaking());
+
+    Run("MapM_SetAmbientLighting(true) MapM_AddAmbientScore(80) MapM_SubtractAmbientScore(30)");
+    EXPECT_EQ(Maps().GetAmbientScore(), 50);
+    for (int i = 0; i < 49; ++i) Maps().Update();
+    EXPECT_GT(Maps().GetLightLevel(), 0.5f);
+    Maps().Update();
+    EXPECT_NEAR(Maps().GetLightLevel(), 0.5f, 1e-5f);
+    Maps().Update();
+    EXPECT_EQ(Maps().GetLightLevel(), 0.5f);
+}
+
+TEST_F(MapManagerTest, ScriptFunctionsCheckTheirObjects) {
+    // No tiled level: the override names the wrong kind.
+    EXPECT_NE(Run("TiledLevel_OverrideClips(0, 0, 1, 1, 1)").find("TiledLevel_OverrideClips: Failed"),
+              std::string::npos);
+    // A pack's properties need a pack: an entity is refused.
+    Global().dataLibrary->SetActiveObject(Global().entityManager->GetPlayer());
+    EXPECT_NE(Run("MapBGM_SetPackProperty('Depth', 3)").find("MapBGM_SetPackProperty: Failed"), std::string::npos);
+    Run("MapBGM_CreatePack('Sky') MapBGM_SetPackProperty('Depth', 3) MapBGM_SetPackProperty('Activate')");
+    EXPECT_EQ(Maps().GetPackCount(), 1);
+    EXPECT_NE(Run("MapBGM_SetPackProperty('Image', 'Root/Images/None')").find("WARNING: Root/Images/None not found!"),
+              std::string::npos);
+    Run("MapBGM_Clear()");
+    EXPECT_EQ(Maps().GetPackCount(), 0);
+    EXPECT_EQ(Global().dataLibrary->GetActiveObject(), nullptr);  // the pack died and left the library
+    EXPECT_NE(Run("MapM_ChangeMap('A', true)").find("MapM_ChangeMap: Failed, invalid argument list"),
+              std::string::npos);
+    EXPECT_EQ(LuaNumber("select('#', MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0))"), 3);
+    EXPECT_EQ(LuaNumber("select(2, MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0))"), 5);
+}
+
+}  // namespace
