@@ -22,7 +22,7 @@ public:
 
     bool ReadU8(uint8_t& v, const char* what) { return ReadRaw(&v, 1, what); }
     bool ReadU16(uint16_t& v, const char* what) {
-        uint8_t b[2];
+        uint8_t b[2] = {};
         if (!ReadRaw(b, 2, what)) return false;
         v = static_cast<uint16_t>(b[0] | (b[1] << 8));
         return true;
@@ -34,7 +34,7 @@ public:
         return true;
     }
     bool ReadU32(uint32_t& v, const char* what) {
-        uint8_t b[4];
+        uint8_t b[4] = {};
         if (!ReadRaw(b, 4, what)) return false;
         v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
             (static_cast<uint32_t>(b[3]) << 24);
