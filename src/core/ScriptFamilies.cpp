@@ -16,6 +16,7 @@
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
+#include "world/Zones.h"
 
 // The order matters only where two families register the same name; it is
 // kept as the content expects. The whole order, with the families of
@@ -41,7 +42,9 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterRootEntityFunctions(L, &g.entityManager);
     RegisterAutoScriptFunctions(L, &g.entityManager);
     RegisterDataListFunctions(L);
+    RegisterZoneFunctions(L, &g.entityManager);
     RegisterParticleFunctions(L, &g.entityManager);
+    RegisterWaterAndRootZoneFunctions(L, &g.entityManager);
     RegisterAnimationFunctions(L);
     RegisterTextureFunctions(L);
     RegisterFileSystemFunctions(L, &g.scannerList);
