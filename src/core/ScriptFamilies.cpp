@@ -17,6 +17,7 @@
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
 #include "world/MapManager.h"
+#include "world/Zones.h"
 
 // The order matters only where two families register the same name; it is
 // kept as the content expects. The whole order, with the families of
@@ -42,7 +43,9 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterRootEntityFunctions(L, &g.entityManager);
     RegisterAutoScriptFunctions(L, &g.entityManager);
     RegisterDataListFunctions(L);
+    RegisterZoneFunctions(L, &g.entityManager);
     RegisterParticleFunctions(L, &g.entityManager);
+    RegisterWaterAndRootZoneFunctions(L, &g.entityManager);
     RegisterTiledLevelFunctions(L, &g.mapManager);
     RegisterAnimationFunctions(L);
     RegisterTextureFunctions(L);

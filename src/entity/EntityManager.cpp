@@ -20,6 +20,7 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "world/Solidity.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ EntityManager::EntityManager() : player_(std::make_unique<PlayerPony>()) {
     mainList_.Add("Player", player_.get(), KeepPlayer);
     lastId_ = player_->id;
     ResetSpecialLists();
+    GatherSolidEntities();
 }
 
 EntityManager::~EntityManager() {
@@ -51,6 +53,10 @@ EntityManager::~EntityManager() {
     // Nothing borrowed is left to look after while the owners go.
     RemoveEntityDestroyedHook(&OnEntityDestroyed, this);
     targetList_.Clear();
+    solidEntities_.clear();
+    ladders_.clear();
+    otherLadderMembers_.clear();
+    ladderList_ = nullptr;
     mainList_.Clear();
     specialLists_.Clear();
     particles_.clear();
@@ -92,6 +98,8 @@ bool EntityManager::TakeOwnership(EntityList& list, const char* listName, const 
 bool EntityManager::RegisterEntity(const char* name, RootEntity* entity) {
     if (!TakeOwnership(mainList_, "the main list", name, entity)) return false;
     lastId_ = entity->id;
+    // Asked by the solidity query from now on, in this tick too.
+    if (entity->MayBeSolid()) solidEntities_.push_back(entity);
     return true;
 }
 
@@ -121,7 +129,9 @@ bool EntityManager::RegisterSpecialObject(const char* listName, const char* name
         std::fprintf(stderr, "EM::RegisterSpecialObject:  Error, no sub-list %s\n", listName ? listName : "(null)");
         return false;
     }
-    return TakeOwnership(*list, listName, name, entity);
+    if (!TakeOwnership(*list, listName, name, entity)) return false;
+    if (list == ladderList_) AddLadderMember(entity);
+    return true;
 }
 
 EntityList* EntityManager::FindSpecialList(const char* name) { return name ? specialLists_.Find(name) : nullptr; }
@@ -157,14 +167,42 @@ std::unique_ptr<EntityList> EntityManager::ListOfTypeRange(int32_t low, int32_t 
     return list;
 }
 
-bool EntityManager::IsSolidAt(int x, int y) {
-    // A nested walk: the solidity query runs inside entity updates.
-    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
-        if (e->IsSolidAt(x, y)) return true;
+bool EntityManager::AskSolidEntities(int x, int y) {
+    // The same answer as a walk over the whole main list: only entities
+    // that MayBeSolid can say yes. By index, so even an entity registered
+    // from inside a query would not upset it.
+    for (size_t i = 0; i < solidEntities_.size(); ++i) {
+        if (solidEntities_[i]->IsSolidAt(x, y)) return true;
     }
-    // Ladder tops join in while the map's ladder-tops-solid switch is on,
-    // once levels have one.
+    const MovementSwitches& sw = GetMovementSwitches();
+    if (!sw.ladderTopsSolid) return false;
+    for (size_t i = 0; i < otherLadderMembers_.size(); ++i) {
+        RootEntity* e = otherLadderMembers_[i];
+        if (e->HasHitbox() && e->IsSolidAt(x, y)) return true;
+    }
+    // A ladder's IsSolidAt (final) is exactly this.
+    if (!sw.movingDown) return false;
+    for (const LadderEntry& entry : ladders_) {
+        if (entry.ladder->TopRowHolds(x, y)) return true;
+    }
     return false;
+}
+
+void EntityManager::AddLadderMember(RootEntity* entity) {
+    auto* ladder = entity->type == ObjectType::kLadderZone ? dynamic_cast<LadderZone*>(entity) : nullptr;
+    if (ladder) ladders_.push_back(LadderEntry{entity, ladder});
+    else otherLadderMembers_.push_back(entity);
+}
+
+void EntityManager::GatherSolidEntities() {
+    solidEntities_.clear();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
+        if (e->MayBeSolid()) solidEntities_.push_back(e);
+    }
+    ladders_.clear();
+    otherLadderMembers_.clear();
+    if (!ladderList_) return;
+    for (auto walk = ladderList_->StartWalk(); RootEntity* e = walk.Next();) AddLadderMember(e);
 }
 
 // --- Whole-list operations -----------------------------------------------------
@@ -172,6 +210,11 @@ bool EntityManager::IsSolidAt(int x, int y) {
 void EntityManager::Forget(RootEntity* entity) {
     while (targetList_.RemoveValue(entity)) {
     }
+    // Not by asking MayBeSolid: from the destroyed hook the entity is only
+    // a RootEntity any more, which would say no.
+    std::erase(solidEntities_, entity);
+    std::erase(otherLadderMembers_, entity);
+    std::erase_if(ladders_, [entity](const LadderEntry& entry) { return entry.entity == entity; });
 }
 
 void EntityManager::DetachEntity(RootEntity* entity) {
@@ -195,9 +238,13 @@ void EntityManager::ResetSpecialLists() {
     // The node iteration stands in "Path Nodes", which goes now.
     EndNodeIteration();
     CheckNoWalkRuns("A reset");
+    ladderList_ = nullptr;
     specialLists_.Clear();
+    ladders_.clear();
+    otherLadderMembers_.clear();
     particles_.clear();
     for (const char* name : kSpecialListNames) specialLists_.Add(name, new EntityList(true));
+    ladderList_ = FindSpecialList("Ladder List");
 }
 
 void EntityManager::MapLoaded() {
@@ -275,6 +322,7 @@ void EntityManager::CleanHostiles() {
 }
 
 void EntityManager::Update() {
+    GatherSolidEntities();
     UpdateSequenceOnly();
     if (cleanHostiles_) {
         cleanHostiles_ = false;
@@ -443,7 +491,9 @@ bool EntityManager::IsInWater(RootEntity* entity) {
     box[HitboxRecord::kTop] -= 20.0f;
     box[HitboxRecord::kBottom] -= 20.0f;
     for (auto walk = water->StartWalk(); RootEntity* w = walk.Next();) {
-        if (!w->HasHitbox()) continue;
+        // Zones give their rectangle without claiming a hitbox (only
+        // ladders do): what counts is that the member is a zone.
+        if (w->type < ObjectType::kZone || w->type > ObjectType::kZoneLast) continue;
         HitboxRecord area;
         w->GetHitbox(area);
         if (HitboxesOverlap(box, area)) return true;

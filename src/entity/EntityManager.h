@@ -28,8 +28,10 @@
 #include "entity/Particle.h"
 #include "entity/RootEntity.h"
 #include "util/LinkedList.h"
+#include "world/Collision.h"
 
 using EntityList = LinkedList<RootEntity>;
+class LadderZone;
 
 // A script run by name (EM_SetCallback): the script path and the number it
 // is handed.
@@ -81,7 +83,19 @@ public:
     // New non-owning lists (entries named "X"), for the caller to keep.
     std::unique_ptr<EntityList> ListOfType(int32_t type);
     std::unique_ptr<EntityList> ListOfTypeRange(int32_t low, int32_t high);
-    bool IsSolidAt(int x, int y);
+    // The entities' part of the world solidity query, for a pixel the level
+    // says is empty: a main-list entity answering IsSolidAt, or, while the
+    // mover's ladder-tops switch is on, a "Ladder List" member answering
+    // HasHitbox and IsSolidAt (a ladder: while the mover is moving down, the
+    // pixel is on its top row). The same answer as walking the lists, from
+    // flat arrays: only main-list entities that MayBeSolid are asked, so
+    // with nothing solid around and the switch off this is two tests.
+    bool IsSolidAt(int x, int y) {
+        if (solidEntities_.empty() && !GetMovementSwitches().ladderTopsSolid) return false;
+        return AskSolidEntities(x, y);
+    }
+    // The main-list entities IsSolidAt asks, in main-list order (tests).
+    const std::vector<RootEntity*>& GetSolidEntities() const { return solidEntities_; }
 
     // --- Whole-list operations (between walks).
     // Removes from the main list without destroying: the caller owns the
@@ -156,6 +170,11 @@ private:
     // Drops a dying entity from what only borrows it: the target list. (The
     // node iteration is a walk, which steps back by itself.)
     void Forget(RootEntity* entity);
+    bool AskSolidEntities(int x, int y);
+    // Rebuilds what the solidity query reads from the lists.
+    void GatherSolidEntities();
+    // Files a Ladder List member for the solidity query.
+    void AddLadderMember(RootEntity* entity);
     // The destroyed-entity hook: every entity that dies while the manager
     // exists comes through here.
     static void OnEntityDestroyed(void* manager, RootEntity* entity);
@@ -166,6 +185,22 @@ private:
     uint8_t targetFlag_ = 0;
     EntityList targetList_{false};
     LinkedList<EntityList> specialLists_{true};
+    // "Ladder List", found once per reset of the special lists: the
+    // solidity query must not look lists up by name.
+    EntityList* ladderList_ = nullptr;
+    // What the solidity query reads, borrowed (Forget drops the dead),
+    // gathered at the start of each update and kept up to date as entities
+    // are registered and destroyed in between:
+    //  - main-list entities that MayBeSolid, in list order;
+    //  - Ladder List members: ladders, whose top-row test is read straight
+    //    from them, and anything else registered there, which is asked.
+    std::vector<RootEntity*> solidEntities_;
+    struct LadderEntry {
+        const RootEntity* entity;
+        const LadderZone* ladder;
+    };
+    std::vector<LadderEntry> ladders_;
+    std::vector<RootEntity*> otherLadderMembers_;
     std::vector<std::unique_ptr<Particle>> particles_;
     LinkedList<EntityCallback> callbacks_{true};
     bool cleanHostiles_ = false;

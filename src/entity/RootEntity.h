@@ -84,6 +84,11 @@ public:
     virtual bool IsSideBlocked(int side);
     // True: the entity acts as solid ground at this world pixel.
     virtual bool IsSolidAt(int x, int y);
+    // Whether IsSolidAt can ever answer true for an entity of this class
+    // (platforms, doors, ice blocks, the mech say so). The entity manager
+    // asks only those in the main list when the level says a pixel is
+    // empty, so the answer must not change while the entity lives.
+    virtual bool MayBeSolid() const { return false; }
     virtual bool HasHitbox();
     // Base: prints that no class implemented it and leaves `out` alone.
     virtual void GetHitbox(HitboxRecord& out);

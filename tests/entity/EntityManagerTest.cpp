@@ -43,6 +43,7 @@ public:
     }
     // Solid ground from y 100 down.
     bool IsSolidAt(int, int y) override { return solidFloor && y >= 100; }
+    bool MayBeSolid() const override { return true; }
     bool HasHitbox() override { return true; }
     void GetHitbox(HitboxRecord& out) override {
         out = HitboxRecord{};
