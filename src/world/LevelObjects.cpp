@@ -4,11 +4,16 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "core/GlobalState.h"
+#include "entity/EntityManager.h"
+#include "script/LuaManager.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -17,10 +22,69 @@ float PropertyFloat(const LevelProperties& properties, const char* key, float ot
     return value ? std::strtof(value->c_str(), nullptr) : otherwise;
 }
 
+float ZoneProperty(const LevelZoneRecord& zone, const char* key, float otherwise) {
+    for (const auto& [k, v] : zone.properties) {
+        if (strcasecmp(k.c_str(), key) == 0) return v;
+    }
+    return otherwise;
+}
+
+bool HasZoneProperty(const LevelZoneRecord& zone, const char* key) {
+    for (const auto& [k, v] : zone.properties) {
+        if (strcasecmp(k.c_str(), key) == 0) return true;
+    }
+    return false;
+}
+
+// Gives `zone` its rectangle and name and hands it to its special list.
+template <class Zone>
+Zone* Register(const char* list, const std::string& name, float x, float y, float w, float h,
+               std::unique_ptr<Zone> zone) {
+    EntityManager* entities = GetEntityManager();
+    if (!entities) return nullptr;
+    zone->SetName(name.c_str());
+    zone->SetRectangle(x, y, x + w, y + h);
+    Zone* raw = zone.get();
+    if (!entities->RegisterSpecialObject(list, name.c_str(), raw)) return nullptr;
+    zone.release();
+    return raw;
+}
+
+void AddSlideZone(const std::string& name, bool superIcy, float x, float y, float w, float h, float friction,
+                  float left, float right) {
+    auto zone = std::make_unique<SlideZone>();
+    zone->SetFrictionLeft(friction);
+    zone->SetFrictionRight(friction);
+    if (left >= 0.0f) zone->SetFrictionLeft(left);
+    if (right >= 0.0f) zone->SetFrictionRight(right);
+    zone->SetSuperIcy(superIcy);
+    Register("Slide List", name, x, y, w, h, std::move(zone));
+}
+
 }  // namespace
 
 void MapManager::RegisterZoneRecords() {
-    // Zone classes register here.
+    for (const LevelZoneRecord& zone : zoneRecords_) {
+        const char* type = zone.type.c_str();
+        const bool superIcy = strcasecmp(type, "SuperIcyZone") == 0;
+        if (superIcy || strcasecmp(type, "IcyZone") == 0) {
+            if (zone.properties.empty()) continue;
+            const float friction = ZoneProperty(zone, "Friction", 1.0f);
+            AddSlideZone(zone.name, superIcy, zone.x, zone.y, zone.width, zone.height, friction,
+                         HasZoneProperty(zone, "FrictionLft") ? ZoneProperty(zone, "FrictionLft", 1.0f) : -1.0f,
+                         HasZoneProperty(zone, "FrictionRgt") ? ZoneProperty(zone, "FrictionRgt", 1.0f) : -1.0f);
+        } else if (strcasecmp(type, "LadderZone") == 0) {
+            Register("Ladder List", zone.name, zone.x, zone.y, zone.width, zone.height, std::make_unique<LadderZone>());
+        } else if (strcasecmp(type, "SlipZone") == 0) {
+            Register("Slip List", zone.name, zone.x, zone.y, zone.width, zone.height, std::make_unique<SlipZone>());
+        } else if (strcasecmp(type, "DamageZone") == 0) {
+            auto damage = std::make_unique<DamageZone>();
+            damage->SetDamageToPlayer(static_cast<int32_t>(std::lround(ZoneProperty(zone, "Damage", 1.0f))));
+            damage->SetDeathPit(ZoneProperty(zone, "IsDeathPit", 0.0f) != 0.0f);
+            Register("Damage Zone List", zone.name, zone.x, zone.y, zone.width, zone.height, std::move(damage));
+        }
+    }
+    zoneRecords_.clear();
 }
 
 void MapManager::ProcessTiledObjects() {
@@ -30,6 +94,65 @@ void MapManager::ProcessTiledObjects() {
         if (strcasecmp(type, "MapProperties") == 0) {
             map_links::MoveCameraTo(PropertyFloat(object.properties, "CamStartX", 0.0f),
                                     PropertyFloat(object.properties, "CamStartY", 0.0f));
+        } else if (strcasecmp(type, "IcyZone") == 0 || strcasecmp(type, "SuperIcyZone") == 0) {
+            const LevelProperties& p = object.properties;
+            AddSlideZone(object.name, strcasecmp(type, "SuperIcyZone") == 0, object.x, object.y, object.width,
+                         object.height, PropertyFloat(p, "Friction", 1.0f), PropertyFloat(p, "FrictionLft", -1.0f),
+                         PropertyFloat(p, "FrictionRgt", -1.0f));
+        } else if (strcasecmp(type, "LocationZone") == 0 || strcasecmp(type, "CryingZone") == 0) {
+            Register("Location List", object.name, object.x, object.y, object.width, object.height,
+                     std::make_unique<RootZone>());
+        } else if (strcasecmp(type, "SlipZone") == 0) {
+            Register("Slip List", object.name, object.x, object.y, object.width, object.height,
+                     std::make_unique<SlipZone>());
+        } else if (strcasecmp(type, "PosCamZone") == 0) {
+            // The rectangle with its right and bottom edges a pixel inside.
+            const float l = object.x, t = object.y, r = object.x + object.width - 1.0f,
+                        b = object.y + object.height - 1.0f;
+            map_links::AddCameraPolygon({l, t, r, t, r, b, l, b});
+        } else if (strcasecmp(type, "PosCamBlocker") == 0) {
+            map_links::AddCameraBlocker(object.name, object.x,
+                                        static_cast<int32_t>(PropertyFloat(object.properties, "Flag", 0.0f)));
+        } else if (strcasecmp(type, "CamPusher") == 0) {
+            const LevelProperties& p = object.properties;
+            map_links::AddCameraPusher(object.name, PropertyFloat(p, "IdealLft", -1.0f),
+                                       PropertyFloat(p, "IdealTop", -1.0f),
+                                       static_cast<int32_t>(PropertyFloat(p, "Speed", 7.0f)), object.x, object.y,
+                                       object.width, object.height);
+        } else if (strcasecmp(type, "CheckPoint") == 0) {
+            const LevelProperties& p = object.properties;
+            auto checkpoint = std::make_unique<Checkpoint>();
+            if (FindLevelProperty(p, "SpawnX") || FindLevelProperty(p, "SpawnY"))
+                checkpoint->SetRespawnLocation(PropertyFloat(p, "SpawnX", 0.0f), PropertyFloat(p, "SpawnY", 0.0f));
+            checkpoint->SetCameraLocation(PropertyFloat(p, "CameraX", -1.0f), PropertyFloat(p, "CameraY", -1.0f));
+            Register("Checkpoint List", object.name, object.x, object.y, object.width, object.height,
+                     std::move(checkpoint));
+            if (FindLevelProperty(p, "HasPillar")) {
+                if (LuaManager* lua = GetLuaManager())
+                    lua->ExecuteLuaFile("Data/Scripts/Environment/CheckpointSpawn.lua",
+                                        {LuaManager::StringArg(object.name), LuaManager::NumberArg(object.x),
+                                         LuaManager::NumberArg(object.y + 1.0f)});
+            }
+        } else if (strcasecmp(type, "DamageZone") == 0) {
+            const LevelProperties& p = object.properties;
+            auto damage = std::make_unique<DamageZone>();
+            const std::string* value = FindLevelProperty(p, "Damage");
+            if (!value) value = FindLevelProperty(p, "DamageToPlayer");
+            const int32_t amount = value ? std::atoi(value->c_str()) : 0;
+            if (amount >= 0) damage->SetDamageToPlayer(amount);
+            if (amount == 999) damage->SetDeathPit(true);
+            Register("Damage Zone List", object.name, object.x, object.y, object.width, object.height,
+                     std::move(damage));
+        } else if (strcasecmp(type, "Water") == 0) {
+            Register("Water List", object.name, object.x, object.y, object.width, object.height,
+                     std::make_unique<WaterZone>());
+        } else if (strcasecmp(type, "Ladder") == 0) {
+            Register("Ladder List", object.name, object.x, object.y, object.width, object.height,
+                     std::make_unique<LadderZone>());
+        } else if (strcasecmp(type, "PusherZone") == 0) {
+            auto push = std::make_unique<PushZone>();
+            push->SetPush(PropertyFloat(object.properties, "PushX", 0.0f), PropertyFloat(object.properties, "PushY", 0.0f));
+            Register("Push List", object.name, object.x, object.y, object.width, object.height, std::move(push));
         } else if (strcasecmp(type, "PlayerStart") == 0) {
             SetPlayerStart(object.x, object.y, 0.0f);
         } else if (strncasecmp(type, "WarpZone", 8) == 0 && object.type.size() == 9 && object.type[8] >= '0' &&

@@ -23,6 +23,10 @@ void GetCameraView(float& left, float& top, float& right, float& bottom) {
 void ApplyCameraTransform() {}
 void UndoCameraTransform() {}
 
+void AddCameraPolygon(const std::vector<float>&) {}
+void AddCameraBlocker(const std::string&, float, int32_t) {}
+void AddCameraPusher(const std::string&, float, float, int32_t, float, float, float, float) {}
+
 void StartTransitionToMap(const std::string&) {}
 void StartTransitionToStageSelect() {}
 

@@ -3,7 +3,9 @@
 // manager, in one place: the level loader places and bounds the camera,
 // warps centre it, and the boss end sequence starts transitions.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace map_links {
 
@@ -23,6 +25,13 @@ void GetCameraView(float& left, float& top, float& right, float& bottom);
 // Camera-space drawing: translate by minus the view's top-left / undo it.
 void ApplyCameraTransform();
 void UndoCameraTransform();
+
+// Camera constraints from level objects: a convex polygon as x, y pairs, a
+// vertical blocker line, a pusher region.
+void AddCameraPolygon(const std::vector<float>& points);
+void AddCameraBlocker(const std::string& name, float x, int32_t flags);
+void AddCameraPusher(const std::string& name, float targetLeft, float targetTop, int32_t steps, float x, float y,
+                     float w, float h);
 
 void StartTransitionToMap(const std::string& name);
 void StartTransitionToStageSelect();
