@@ -13,6 +13,7 @@
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "world/MapManager.h"
+#include "gui/TransitionManager.h"
 #include "script/LuaManager.h"
 
 // Out of line: the members' classes are complete only here.

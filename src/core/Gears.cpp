@@ -6,6 +6,7 @@
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
 #include "entity/EntityManager.h"
+#include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -18,6 +19,15 @@
 #include <cstdio>
 
 namespace {
+
+bool TransitionCovers() {
+    const TransitionManager* transitions = GetTransitionManager();
+    return transitions && transitions->Covers();
+}
+
+void RenderTransition() {
+    if (TransitionManager* transitions = GetTransitionManager()) transitions->Render();
+}
 
 bool EventsWaiting() {
     EventSource* source = Global().eventSource;
@@ -98,14 +108,17 @@ void GameGearUpdate(FrameState& frame) {
     Debug_Print("Map Manager\n");
     if (g.mapManager) g.mapManager->Update();
     Debug_Print("Transition Manager\n");
+    if (g.transitionManager) g.transitionManager->Update();
     Debug_Print("Spawn Manager\n");
 
-    // The world is frozen while a transition covers the screen, a refill
-    // runs or a pausing screen is open; none of those exist yet, so the
-    // world always runs.
-    Debug_Print("Entity Manager\n");
-    if (g.entityManager) g.entityManager->Update();
-    Debug_Print("Camera Manager\n");
+    // The world is frozen while a transition covers the screen. Hand-over:
+    // health and weapon refills, pausing screens and the health-bar counters
+    // freeze it too; then only the entity manager's event sequence steps.
+    if (!TransitionCovers()) {
+        Debug_Print("Entity Manager\n");
+        if (g.entityManager) g.entityManager->Update();
+        Debug_Print("Camera Manager\n");
+    }
 
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
@@ -145,22 +158,25 @@ void EndGearFrame(FrameState& frame, const char* gear) {
 void GameGearRender(FrameState& frame) {
     if (!BeginGearFrame(frame, "Debug_GameGearRender", "GameGear", true)) return;
 
-    MapManager* maps = GetMapManager();
-    const bool drawing = Global().drawingEnabled;
-    float shakeX = 0.0f, shakeY = 0.0f;
-    if (maps) maps->GetShakeOffset(shakeX, shakeY);
-    if (drawing) {
-        glPushMatrix();
-        glTranslatef(shakeX, shakeY, 0.0f);
+    if (!TransitionCovers()) {
+        MapManager* maps = GetMapManager();
+        const bool drawing = Global().drawingEnabled;
+        float shakeX = 0.0f, shakeY = 0.0f;
+        if (maps) maps->GetShakeOffset(shakeX, shakeY);
+        if (drawing) {
+            glPushMatrix();
+            glTranslatef(shakeX, shakeY, 0.0f);
+        }
+        if (maps) maps->RenderBack();
+        if (EntityManager* entities = GetEntityManager()) entities->Render();
+        Debug_Print("Rendered Entities\n");
+        if (maps) maps->RenderFront();
+        Debug_Print("Rendered Map\n");
+        if (drawing) glPopMatrix();
+        Debug_Print("Spawn Manager\n");
+        Debug_Print("Rendered GUI\n");
     }
-    if (maps) maps->RenderBack();
-    if (EntityManager* entities = GetEntityManager()) entities->Render();
-    Debug_Print("Rendered Entities\n");
-    if (maps) maps->RenderFront();
-    Debug_Print("Rendered Map\n");
-    if (drawing) glPopMatrix();
-    Debug_Print("Spawn Manager\n");
-    Debug_Print("Rendered GUI\n");
+    RenderTransition();
     Debug_Print("Rendered TransitionManager\n");
     // Centred (8), glyphs mirrored (0x20).
     DrawFpsText(40);
@@ -174,13 +190,15 @@ void LevelSelectGearUpdate(FrameState& frame) {
     Debug_Print("Hotkeys\n");
     Debug_Print("GUI\n");
     Debug_Print("Transition Manager\n");
+    if (TransitionManager* transitions = GetTransitionManager()) transitions->Update();
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
 }
 
 void LevelSelectGearRender(FrameState& frame) {
     if (!BeginGearFrame(frame, "Debug_LevelSelectGearRender", "LevelSelectGear", false)) return;
-    Debug_Print("Rendered GUI\n");
+    if (!TransitionCovers()) Debug_Print("Rendered GUI\n");
+    RenderTransition();
     if (Global().drawingEnabled) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

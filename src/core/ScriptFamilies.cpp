@@ -5,6 +5,7 @@
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
 #include "entity/RootEntity.h"
+#include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -59,5 +60,6 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterEntityManagerFunctions(L, &g.entityManager);
     RegisterMapManagerFunctions(L, &g.mapManager);
     RegisterLumpFunctions(L, &g.lumpManager);
+    RegisterTransitionFunctions(L, &g.transitionManager);
     RegisterOptionsFunctions(L, &g.optionsManager);
 }

@@ -9,6 +9,7 @@
 #include "core/GlobalState.h"
 #include "core/MainLoop.h"
 #include "entity/EntityManager.h"
+#include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -125,6 +126,7 @@ const char* BootManagers(Engine& engine) {
     // The entity manager builds the player and its ten special lists.
     Publish(engine.entities, g.entityManager);
     Publish(engine.maps, g.mapManager);
+    Publish(engine.transitions, g.transitionManager);
     Publish(engine.beatsLink, g.beatsLink);
     loading->Tick();
     Debug_Print("Created misc Managers\n");

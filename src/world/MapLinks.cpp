@@ -27,7 +27,7 @@ void AddCameraPolygon(const std::vector<float>&) {}
 void AddCameraBlocker(const std::string&, float, int32_t) {}
 void AddCameraPusher(const std::string&, float, float, int32_t, float, float, float, float) {}
 
-void StartTransitionToMap(const std::string&) {}
-void StartTransitionToStageSelect() {}
+// The transitions are defined with their executors (gui/), which build on
+// the map manager.
 
 }  // namespace map_links

@@ -1,0 +1,59 @@
+#pragma once
+// The executors that change screens. The two that land on a new screen carry
+// the map-executor type so scripts can tell them apart.
+
+#include <string>
+
+#include "core/RootExecutor.h"
+
+class TransitionManager;
+
+// Loads a level and enters the game gear; a level that fails to load leaves
+// the game out of the game gear (the map manager has already said why).
+class TransExec_AnyToMap : public RootExecutor {
+public:
+    TransExec_AnyToMap() { type = ObjectType::kMapExecutor; }
+    explicit TransExec_AnyToMap(std::string path) : TransExec_AnyToMap() { SetMapPath(std::move(path)); }
+    void SetMapPath(std::string path) {
+        mapPath_ = std::move(path);
+        hasPath_ = true;
+    }
+    bool HasMapPath() const { return hasPath_; }
+    const std::string& GetMapPath() const { return mapPath_; }
+    void Execute() override;
+
+private:
+    std::string mapPath_;
+    bool hasPath_ = false;
+};
+
+// Back to the stage select.
+class TransExec_ToMapSelect : public RootExecutor {
+public:
+    TransExec_ToMapSelect() { type = ObjectType::kMapExecutor; }
+    void Execute() override;
+};
+
+// Starts a transition of its own around an inner executor it does not own,
+// with its own fade speeds: screens chain a darkening step onto a button.
+class TransExec_CauseTransition : public RootExecutor {
+public:
+    TransExec_CauseTransition(RootExecutor* inner, float fadeOut, float fadeIn)
+        : inner_(inner), fadeOut_(fadeOut), fadeIn_(fadeIn) {}
+    void Execute() override;
+
+private:
+    RootExecutor* inner_;
+    float fadeOut_, fadeIn_;
+};
+
+// Shows or hides a GUI object by name.
+class GUIExec_ShowHideObject : public RootExecutor {
+public:
+    explicit GUIExec_ShowHideObject(std::string name, bool show = true) : name_(std::move(name)), show_(show) {}
+    void Execute() override;
+
+private:
+    std::string name_;
+    bool show_;
+};

@@ -1,0 +1,200 @@
+#include "gui/TransitionManager.h"
+
+#include <GL/gl.h>
+
+#include "core/GlobalState.h"
+#include "core/RootExecutor.h"
+#include "platform/DisplayManager.h"
+
+// Executors started without handing them over stay their owners'; one that
+// goes away before it has run is forgotten instead of run.
+void TransitionManager::ObjectDestroyed(void* context, RootObject* object) {
+    auto* self = static_cast<TransitionManager*>(context);
+    if (object == self->executor_) {
+        self->executor_ = nullptr;
+        self->ownsExecutor_ = false;
+    }
+    if (object == self->queued_) {
+        self->queued_ = nullptr;
+        self->queuedOwned_ = false;
+    }
+}
+
+TransitionManager::TransitionManager() { AddObjectDestroyedHook(ObjectDestroyed, this); }
+
+TransitionManager::~TransitionManager() {
+    RemoveObjectDestroyedHook(ObjectDestroyed, this);
+    DropExecutor();
+    RootExecutor* queued = queuedOwned_ ? queued_ : nullptr;
+    queued_ = nullptr;
+    delete queued;
+    // The texture goes with the context.
+}
+
+void TransitionManager::DropExecutor() {
+    RootExecutor* executor = executor_;
+    const bool owned = ownsExecutor_;
+    executor_ = nullptr;
+    ownsExecutor_ = false;
+    if (owned) delete executor;
+}
+
+void TransitionManager::Start(RootExecutor* executor, bool owns) {
+    if (!executor) return;
+    if (running_) {
+        // The executor that is running called us: it must outlive its own
+        // call, so the new transition waits until it has returned.
+        RootExecutor* replaced = queued_ != executor && queuedOwned_ ? queued_ : nullptr;
+        queued_ = executor;
+        queuedOwned_ = owns;
+        delete replaced;
+        return;
+    }
+    if (executor == executor_) {
+        ownsExecutor_ = ownsExecutor_ || owns;
+    } else {
+        DropExecutor();
+        executor_ = executor;
+        ownsExecutor_ = owns;
+    }
+    phase_ = kCapture;
+    fade_ = 0.0f;
+}
+
+void TransitionManager::SetFadeSpeeds(float out, float in) {
+    fadeOutSpeed_ = out > 0.0f ? out : 0.1f;
+    fadeInSpeed_ = in > 0.0f ? in : 0.1f;
+}
+
+RootExecutor* TransitionManager::BeginSetup(std::unique_ptr<RootExecutor> executor) {
+    setup_ = std::move(executor);
+    return setup_.get();
+}
+
+void TransitionManager::Update() {
+    switch (phase_) {
+        case kFadeOut:
+            fade_ += fadeOutSpeed_;
+            if (fade_ >= 1.0f) {
+                fade_ = 1.0f;
+                phase_ = kAct;
+            }
+            break;
+        case kAct: {
+            if (executor_) {
+                running_ = true;
+                executor_->Run();
+                running_ = false;
+            }
+            DropExecutor();
+            phase_ = kFadeIn;
+            if (RootExecutor* next = queued_) {
+                const bool owned = queuedOwned_;
+                queued_ = nullptr;
+                queuedOwned_ = false;
+                Start(next, owned);
+            }
+            break;
+        }
+        case kFadeIn:
+            fade_ -= fadeInSpeed_;
+            if (fade_ <= 0.0f) {
+                fade_ = 0.0f;
+                phase_ = kFinish;
+            }
+            break;
+        case kFinish:
+            phase_ = kIdle;
+            if (captureTexture_ != 0 && Global().drawingEnabled) {
+                GLuint texture = captureTexture_;
+                glDeleteTextures(1, &texture);
+            }
+            captureTexture_ = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void TransitionManager::CaptureFrame() {
+    const GlobalState& g = Global();
+    int32_t x = 0, y = 0, w = g.viewportWidth, h = g.viewportHeight;
+    if (const DisplayManager* display = g.displayManager) {
+        const Viewport& viewport = display->GetViewport();
+        x = viewport.x;
+        y = viewport.y;
+        w = viewport.w;
+        h = viewport.h;
+    }
+    if (w <= 0 || h <= 0) return;
+    GLuint texture = captureTexture_;
+    if (texture == 0) glGenTextures(1, &texture);
+    captureTexture_ = texture;
+    glPushAttrib(GL_TEXTURE_BIT | GL_PIXEL_MODE_BIT);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The frame being drawn, before the flip: what is on screen after the
+    // flip is not reliably readable (some servers give black).
+    glReadBuffer(GL_BACK);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, w, h, 0);
+    glPopAttrib();
+}
+
+void TransitionManager::DrawCapture() const {
+    if (captureTexture_ == 0) return;
+    const GlobalState& g = Global();
+    const float w = static_cast<float>(g.virtualWidth), h = static_cast<float>(g.virtualHeight);
+    // Drawn where it was taken: the letter-boxed viewport stays, so the
+    // frozen frame lines up with the live one at any window shape.
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, captureTexture_);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(w, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(w, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, h);
+    glEnd();
+}
+
+void TransitionManager::Render() {
+    if (phase_ == kIdle) return;
+    GlobalState& g = Global();
+    const bool drawing = g.drawingEnabled;
+    if (drawing) {
+        glPushMatrix();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_STENCIL_TEST);
+        if (g.displayManager) g.displayManager->UseProgram(nullptr);
+    }
+    if (phase_ == kCapture) {
+        if (drawing) CaptureFrame();
+        phase_ = kFadeOut;
+    }
+    if (!drawing) return;
+    if (phase_ == kFadeOut) DrawCapture();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, fade_);
+    const float w = static_cast<float>(g.virtualWidth), h = static_cast<float>(g.virtualHeight);
+    glBegin(GL_QUADS);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(w, 0.0f);
+    glVertex2f(w, h);
+    glVertex2f(0.0f, h);
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPopAttrib();
+    glPopMatrix();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Screen changes: the last frame freezes and darkens to black, an executor
+// carries out the change while the screen is black (one tick), then the new
+// scene fades in. Both gears tick it and draw it last.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/RootExecutor.h"
+
+struct lua_State;
+
+class TransitionManager {
+public:
+    enum Phase : int32_t { kIdle = 0, kCapture = 1, kFadeOut = 2, kAct = 3, kFadeIn = 4, kFinish = 5 };
+
+    TransitionManager();
+    ~TransitionManager();
+    TransitionManager(const TransitionManager&) = delete;
+    TransitionManager& operator=(const TransitionManager&) = delete;
+
+    // Starts (or restarts) a transition that runs `executor` while the screen
+    // is black; `owns` hands the executor over. Nothing happens for null.
+    // Called while an executor is running (the executor itself starts the
+    // next transition), the running one is left alone and the new one starts
+    // once it has returned.
+    void Start(RootExecutor* executor, bool owns);
+    // Values of 0 or less become 0.1.
+    void SetFadeSpeeds(float out, float in);
+    // The screen is covered: the gears draw nothing but the transition.
+    bool Covers() const { return phase_ == kFadeOut || phase_ == kAct; }
+
+    void Update();
+    // Drawing off still moves a pending capture on, so headless runs pass
+    // through the same phases tick for tick as windowed ones.
+    void Render();
+
+    int32_t GetPhase() const { return phase_; }
+    float GetFade() const { return fade_; }
+    float GetFadeOutSpeed() const { return fadeOutSpeed_; }
+    float GetFadeInSpeed() const { return fadeInSpeed_; }
+    RootExecutor* GetExecutor() const { return executor_; }
+
+    // The executor a script is setting up between TM_SetupTransition and
+    // TM_ExecTransition: owned here so nothing leaks when the script never
+    // executes it.
+    RootExecutor* BeginSetup(std::unique_ptr<RootExecutor> executor);
+    RootExecutor* GetSetup() const { return setup_.get(); }
+    std::unique_ptr<RootExecutor> TakeSetup() { return std::move(setup_); }
+
+private:
+    static void ObjectDestroyed(void* context, class RootObject* object);
+    void DropExecutor();
+    void CaptureFrame();
+    void DrawCapture() const;
+
+    bool ownsExecutor_ = false;
+    RootExecutor* executor_ = nullptr;
+    int32_t phase_ = kIdle;
+    float fade_ = 0.0f;
+    float fadeOutSpeed_ = 0.1f;
+    float fadeInSpeed_ = 0.1f;
+    uint32_t captureTexture_ = 0;
+
+    // Set while the executor's action runs.
+    bool running_ = false;
+    // A transition started during the action, begun after it.
+    RootExecutor* queued_ = nullptr;
+    bool queuedOwned_ = false;
+    std::unique_ptr<RootExecutor> setup_;
+};
+
+// The TM_ script family, acting on the transition manager in `manager`.
+void RegisterTransitionFunctions(lua_State* L, TransitionManager* const* manager);

@@ -1,0 +1,293 @@
+// The transition manager's phases tick by tick (drawing off, as in headless
+// runs), a transition started by the executor that is running, and the TM_
+// functions from Lua with the data library's active-object stack.
+
+#include "gui/TransitionManager.h"
+
+#include <lua.hpp>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Gears.h"
+#include "core/GlobalState.h"
+#include "core/ScriptFamilies.h"
+#include "entity/EntityManager.h"
+#include "gui/TransitionExecutors.h"
+#include "resource/CorvelLumpManager.h"
+#include "script/DataLibrary.h"
+#include "script/LuaManager.h"
+#include "support/Process.h"
+#include "world/LevelFixture.h"
+#include "world/MapManager.h"
+#include "world/Solidity.h"
+
+namespace {
+
+// Records its runs and its destruction into a shared log.
+class LoggingExecutor : public RootExecutor {
+public:
+    LoggingExecutor(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    ~LoggingExecutor() override { log_.push_back("~" + name_); }
+    void Execute() override {
+        log_.push_back("run " + name_);
+        if (onRun) onRun();
+    }
+    std::function<void()> onRun;
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+// One game tick of the manager as the gears drive it: the update, then the
+// frame (which moves a pending capture on).
+void Tick(TransitionManager& tm) {
+    tm.Update();
+    tm.Render();
+}
+
+struct PhaseCounts {
+    int fadeOut = 0, act = 0, fadeIn = 0, total = 0;
+};
+
+PhaseCounts RunToIdle(TransitionManager& tm, int limit = 200) {
+    PhaseCounts counts;
+    while (tm.GetPhase() != TransitionManager::kIdle && counts.total < limit) {
+        const int32_t phase = tm.GetPhase();
+        counts.fadeOut += phase == TransitionManager::kFadeOut;
+        counts.act += phase == TransitionManager::kAct;
+        counts.fadeIn += phase == TransitionManager::kFadeIn;
+        ++counts.total;
+        Tick(tm);
+    }
+    return counts;
+}
+
+class TransitionManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalState();
+        Global().headless = true;
+        Global().drawingEnabled = false;
+    }
+    void TearDown() override { ResetGlobalState(); }
+};
+
+TEST_F(TransitionManagerTest, TenTicksToBlackOneOfActionTenBack) {
+    std::vector<std::string> log;
+    TransitionManager tm;
+    tm.Start(new LoggingExecutor(log, "a"), true);
+    EXPECT_EQ(tm.GetPhase(), TransitionManager::kCapture);
+    EXPECT_FALSE(tm.Covers());
+    // The capture happens in the first frame; then ten additions of 0.1
+    // reach 1 (the float sum passes 1 on the tenth or eleventh, so both
+    // counts are read from the fade itself rather than assumed).
+    int toBlack = 0;
+    Tick(tm);
+    while (tm.GetPhase() == TransitionManager::kFadeOut) {
+        EXPECT_TRUE(tm.Covers());
+        Tick(tm);
+        ++toBlack;
+    }
+    EXPECT_GE(toBlack, 10);
+    EXPECT_LE(toBlack, 11);
+    ASSERT_EQ(tm.GetPhase(), TransitionManager::kAct);
+    EXPECT_FLOAT_EQ(tm.GetFade(), 1.0f);
+    EXPECT_TRUE(log.empty());
+    Tick(tm);
+    EXPECT_EQ(log, (std::vector<std::string>{"run a", "~a"}));
+    EXPECT_EQ(tm.GetPhase(), TransitionManager::kFadeIn);
+    EXPECT_FALSE(tm.Covers());
+    const PhaseCounts back = RunToIdle(tm);
+    EXPECT_GE(back.fadeIn, 10);
+    EXPECT_LE(back.fadeIn, 11);
+    EXPECT_FLOAT_EQ(tm.GetFade(), 0.0f);
+}
+
+TEST_F(TransitionManagerTest, FadeSpeedsOfZeroOrLessBecomeATenth) {
+    TransitionManager tm;
+    tm.SetFadeSpeeds(0.5f, 0.25f);
+    EXPECT_FLOAT_EQ(tm.GetFadeOutSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(tm.GetFadeInSpeed(), 0.25f);
+    tm.SetFadeSpeeds(0.0f, -1.0f);
+    EXPECT_FLOAT_EQ(tm.GetFadeOutSpeed(), 0.1f);
+    EXPECT_FLOAT_EQ(tm.GetFadeInSpeed(), 0.1f);
+    // Half-speed steps: two ticks to black at 0.5.
+    std::vector<std::string> log;
+    tm.SetFadeSpeeds(0.5f, 0.5f);
+    tm.Start(new LoggingExecutor(log, "a"), true);
+    const PhaseCounts counts = RunToIdle(tm);
+    EXPECT_EQ(counts.fadeOut, 2);
+    EXPECT_EQ(counts.act, 1);
+    EXPECT_EQ(counts.fadeIn, 2);
+}
+
+TEST_F(TransitionManagerTest, StartDuringARunningExecutorRunsTheNewOneAfterIt) {
+    std::vector<std::string> log;
+    TransitionManager tm;
+    tm.SetFadeSpeeds(1.0f, 1.0f);
+    auto* first = new LoggingExecutor(log, "first");
+    first->onRun = [&] {
+        tm.Start(new LoggingExecutor(log, "second"), true);
+        // Still alive and running: it may go on using its own fields.
+        log.push_back("first still here");
+    };
+    tm.Start(first, true);
+    const PhaseCounts counts = RunToIdle(tm);
+    EXPECT_EQ(log, (std::vector<std::string>{"run first", "first still here", "~first", "run second", "~second"}));
+    EXPECT_EQ(counts.act, 2);
+}
+
+TEST_F(TransitionManagerTest, ACausedTransitionRunsItsInnerExecutorWithItsSpeeds) {
+    std::vector<std::string> log;
+    TransitionManager tm;
+    Global().transitionManager = &tm;
+    LoggingExecutor inner(log, "inner");
+    tm.Start(new TransExec_CauseTransition(&inner, 0.5f, 0.25f), true);
+    const PhaseCounts counts = RunToIdle(tm);
+    EXPECT_EQ(log, std::vector<std::string>{"run inner"});  // not owned: not destroyed
+    EXPECT_FLOAT_EQ(tm.GetFadeOutSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(tm.GetFadeInSpeed(), 0.25f);
+    EXPECT_EQ(counts.act, 2);
+    Global().transitionManager = nullptr;
+}
+
+TEST_F(TransitionManagerTest, AnExecutorDestroyedByItsOwnerBeforeItRunsIsForgotten) {
+    std::vector<std::string> log;
+    TransitionManager tm;
+    auto* borrowed = new LoggingExecutor(log, "borrowed");
+    tm.Start(borrowed, false);
+    delete borrowed;
+    RunToIdle(tm);
+    EXPECT_EQ(log, std::vector<std::string>{"~borrowed"});
+}
+
+// The TM_ family with a real level to go to.
+class TransitionScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalState();
+        Global().headless = true;
+        Global().drawingEnabled = false;
+        dir_ = MakeTempDir("transitions");
+        ASSERT_EQ(getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        std::filesystem::create_directories("Data/Maps");
+        WriteLevelFile("Data/Maps/Room.clf",
+                       {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                        {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, 2, 2, {0, -1, -1, -1})}});
+        Global().dataLibrary = &library_;
+        Global().lumpManager = &lumps_;
+        Global().luaManager = new LuaManager();
+        Global().entityManager = new EntityManager();
+        Global().mapManager = new MapManager();
+        Global().transitionManager = &transitions_;
+        RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
+        SwitchToTitle();
+    }
+    void TearDown() override {
+        Global().transitionManager = nullptr;
+        delete Global().mapManager;
+        delete Global().entityManager;
+        delete Global().luaManager;
+        SetWorldGeometry(nullptr);
+        EXPECT_EQ(chdir(savedCwd_), 0);
+        ResetGlobalState();
+    }
+    std::string Run(const std::string& code) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(Global().luaManager->ExecuteString(code.c_str())) << code;
+        return ::testing::internal::GetCapturedStderr();
+    }
+    std::string RunToIdleCaptured() {
+        ::testing::internal::CaptureStderr();
+        RunToIdle(transitions_);
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    std::string dir_;
+    char savedCwd_[4096];
+    DataLibrary library_;
+    CorvelLumpManager lumps_;
+    TransitionManager transitions_;
+};
+
+TEST_F(TransitionScriptTest, AScriptEntersALevelAndTheStackIsAsBefore) {
+    RootObject marker;
+    library_.SetActiveObject(&marker);
+    const int depth = library_.StackSize();
+    Run("TM_SetupTransition('MapTarget')\n"
+        "TM_ExecutorSetProperty('MapPath', 'Room')\n"
+        "TM_ExecutorSetProperty('FadeSpeeds', 0.5, 0.5)\n"
+        "TM_ExecTransition()");
+    EXPECT_EQ(library_.GetActiveObject(), &marker);
+    EXPECT_EQ(library_.StackSize(), depth);
+    EXPECT_EQ(transitions_.GetPhase(), TransitionManager::kCapture);
+    EXPECT_TRUE(Global().titleScreenActive);
+    RunToIdleCaptured();
+    EXPECT_FALSE(Global().titleScreenActive);
+    EXPECT_EQ(Global().updateGear, GameGearUpdate);
+    EXPECT_EQ(Global().mapManager->GetLevelKind(), MapManager::LevelKind::kTiled);
+    EXPECT_TRUE(IsWorldPixelSolid(5, 5));
+    EXPECT_FALSE(IsWorldPixelSolid(30, 5));
+}
+
+TEST_F(TransitionScriptTest, ALevelThatFailsToLoadDoesNotEnterTheGameGear) {
+    Run("TM_SetupTransition('MapTarget') TM_ExecutorSetProperty('MapPath', 'Missing') TM_ExecTransition()");
+    const std::string err = RunToIdleCaptured();
+    EXPECT_NE(err.find("[LoadMapFile]"), std::string::npos) << err;
+    EXPECT_NE(Global().updateGear, GameGearUpdate);
+    EXPECT_TRUE(Global().titleScreenActive);
+}
+
+TEST_F(TransitionScriptTest, SetupsThatAreNeverExecutedLeaveTheStackBalanced) {
+    RootObject marker;
+    library_.SetActiveObject(&marker);
+    const int depth = library_.StackSize();
+    // Two set-ups in a row, the second one executed without a path: nothing
+    // switches, nothing leaks, the stack is as it was.
+    Run("TM_SetupTransition('MapTarget') TM_SetupTransition('MapTarget') TM_ExecTransition()");
+    EXPECT_EQ(library_.StackSize(), depth);
+    EXPECT_EQ(library_.GetActiveObject(), &marker);
+    RunToIdleCaptured();
+    EXPECT_TRUE(Global().titleScreenActive);
+    // A set-up left pending is dropped by the next one.
+    Run("TM_SetupTransition('MapTarget')");
+    EXPECT_EQ(library_.StackSize(), depth + 1);
+    Run("TM_SetupTransition('MapTarget')");
+    EXPECT_EQ(library_.StackSize(), depth + 1);
+    Run("TM_ExecTransition()");
+    EXPECT_EQ(library_.StackSize(), depth);
+    EXPECT_EQ(library_.GetActiveObject(), &marker);
+}
+
+TEST_F(TransitionScriptTest, WrongCallsSayWhatWasWrongAndStartNothing) {
+    struct Case {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"TM_SetupTransition()", "TM_SetupTransition: Failed, invalid argument list"},
+        {"TM_SetupTransition('Sideways')", "TM_SetupTransition: Error, cannot resolve Sideways with 1 args"},
+        {"TM_ExecutorSetProperty()", "TM_ExecutorSetProperty: Failed, invalid argument list"},
+        {"TM_ExecutorSetProperty('MapPath', 'Room')", "TM_ExecutorSetProperty: Error, cannot resolve MapPath with 2 args"},
+        {"TM_ExecutorSetProperty('FadeSpeeds', 1)", "TM_ExecutorSetProperty: Error, cannot resolve FadeSpeeds with 2 args"},
+        {"TM_ExecTransition()", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string err = Run(c.code);
+        if (c.message) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << c.code << "\n" << err;
+        } else {
+            EXPECT_EQ(err, "") << c.code;
+        }
+        EXPECT_EQ(transitions_.GetPhase(), TransitionManager::kIdle) << c.code;
+    }
+}
+
+}  // namespace

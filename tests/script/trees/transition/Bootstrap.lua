@@ -1,0 +1,4 @@
+-- A game tree that moves into a level through a transition from its
+-- start-up script, and from there into a second level; the levels'
+-- auto-scripts print what they see each tick. The test writes the two
+-- levels (Data/Maps/Room.clf and Hall.clf) into its copy of the tree.

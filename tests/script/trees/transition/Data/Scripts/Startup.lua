@@ -1,0 +1,5 @@
+print("startup")
+TM_SetupTransition("MapTarget")
+TM_ExecutorSetProperty("MapPath", "Room")
+TM_ExecutorSetProperty("FadeSpeeds", 0.5, 0.5)
+TM_ExecTransition()
