@@ -62,6 +62,7 @@ struct Engine {
     EngineMember<AudioManager> audio;
     EngineMember<EntityManager> entities;
     EngineMember<MapManager> maps;
+    EngineMember<CameraManager> cameras;
     EngineMember<CorvelBeatsLink> beatsLink;
     // Post-processing.
     EngineMember<Font> systemFont;

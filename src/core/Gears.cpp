@@ -1,5 +1,6 @@
 #include "core/Gears.h"
 
+#include "camera/CameraManager.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
@@ -67,12 +68,13 @@ void DrawFpsText(int flags) {
 
 // Both switches that leave the game drop the level and everything in it.
 void ResetWorldForMenus() {
+    if (CorvelCamera* camera = ActiveCamera()) camera->Reset();
     if (MapManager* maps = GetMapManager()) maps->CleanMap();
     if (EntityManager* entities = GetEntityManager()) {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Camera reset, spawn clear, the player's respawn point and the boss
+    // Spawn clear, the player's respawn point and the boss
     // health bar are handed to their managers here as those managers come
     // into the build.
 }
@@ -106,6 +108,7 @@ void GameGearUpdate(FrameState& frame) {
     Debug_Print("Entity Manager\n");
     if (g.entityManager) g.entityManager->Update();
     Debug_Print("Camera Manager\n");
+    if (CorvelCamera* camera = ActiveCamera()) camera->Update();
 
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
@@ -147,6 +150,7 @@ void GameGearRender(FrameState& frame) {
 
     MapManager* maps = GetMapManager();
     const bool drawing = Global().drawingEnabled;
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->BeginZoom();
     float shakeX = 0.0f, shakeY = 0.0f;
     if (maps) maps->GetShakeOffset(shakeX, shakeY);
     if (drawing) {
@@ -160,6 +164,11 @@ void GameGearRender(FrameState& frame) {
     Debug_Print("Rendered Map\n");
     if (drawing) glPopMatrix();
     Debug_Print("Spawn Manager\n");
+    // Asked again: the camera is not held across the world's drawing.
+    if (CorvelCamera2D* camera = ActiveCamera2D()) {
+        camera->DebugRender();
+        camera->EndZoom();
+    }
     Debug_Print("Rendered GUI\n");
     Debug_Print("Rendered TransitionManager\n");
     // Centred (8), glyphs mirrored (0x20).

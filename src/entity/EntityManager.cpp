@@ -11,6 +11,7 @@
 
 #include "actor/Enemy.h"
 #include "actor/PlayerPony.h"
+#include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "entity/RootProjectile.h"
@@ -405,7 +406,7 @@ void EntityManager::Render() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
-    // The camera translation goes here once cameras exist.
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->ApplyTransform();
 
     if (!particles_.empty()) {
         // One batch of untextured points from one temporary array.

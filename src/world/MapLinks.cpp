@@ -3,29 +3,72 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
 
+#include "camera/CameraManager.h"
 #include "core/GlobalState.h"
 
 namespace map_links {
 
-void ResetCamera() {}
-void RefreshCamera() {}
-bool CameraBoundariesSet() { return false; }
-void SetCameraBoundaries(float, float, float, float) {}
-void MoveCameraTo(float, float) {}
-void CentreCameraOn(float, float) {}
+void ResetCamera() {
+    if (CorvelCamera* camera = ActiveCamera()) camera->Reset();
+}
+
+void RefreshCamera() {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->CenterOnPlayer();
+}
+
+bool CameraBoundariesSet() {
+    CorvelCamera2D* camera = ActiveCamera2D();
+    return camera && camera->BoundariesSet();
+}
+
+void SetCameraBoundaries(float left, float top, float right, float bottom) {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->SetBoundaries(left, top, right, bottom);
+}
+
+void MoveCameraTo(float x, float y) {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->MoveTo(x, y);
+}
+
+void CentreCameraOn(float x, float y) {
+    CorvelCamera2D* camera = ActiveCamera2D();
+    if (!camera) return;
+    float left, top, right, bottom;
+    camera->GetView(left, top, right, bottom);
+    camera->MoveTo(x - (right - left) / 2.0f, y - (bottom - top) / 2.0f);
+}
 
 void GetCameraView(float& left, float& top, float& right, float& bottom) {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) {
+        camera->GetView(left, top, right, bottom);
+        return;
+    }
     left = top = 0.0f;
     right = static_cast<float>(Global().virtualWidth);
     bottom = static_cast<float>(Global().virtualHeight);
 }
 
-void ApplyCameraTransform() {}
-void UndoCameraTransform() {}
+void ApplyCameraTransform() {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->ApplyTransform();
+}
 
-void AddCameraPolygon(const std::vector<float>&) {}
-void AddCameraBlocker(const std::string&, float, int32_t) {}
-void AddCameraPusher(const std::string&, float, float, int32_t, float, float, float, float) {}
+void UndoCameraTransform() {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->UndoTransform();
+}
+
+void AddCameraPolygon(const std::vector<float>& points) {
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->AddPolygon(points);
+}
+
+void AddCameraBlocker(const std::string& name, float x, int32_t flags) {
+    if (flags == 0) return;
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->AddBlocker(name.c_str(), x, static_cast<uint8_t>(flags));
+}
+
+void AddCameraPusher(const std::string& name, float targetLeft, float targetTop, int32_t steps, float x, float y,
+                     float w, float h) {
+    if (CorvelCamera2D* camera = ActiveCamera2D())
+        camera->AddPusher(name.c_str(), targetLeft, targetTop, steps, x, y, x + w, y + h);
+}
 
 void StartTransitionToMap(const std::string&) {}
 void StartTransitionToStageSelect() {}
