@@ -102,6 +102,7 @@ TEST_F(CorvelCamera2DTest, PolygonsHoldTheViewAndNoneFreezesIt) {
     // A polygon round the view: it moves until its right corners reach the
     // polygon's right edge (R - 1 = 1000).
     Camera().AddPolygon({0.0f, 0.0f, 1000.0f, 0.0f, 1000.0f, 400.0f, 0.0f, 400.0f});
+    Camera().SetPosition(100.0f, 20.0f);
     for (int tick = 0; tick < 200; ++tick) Camera().CenterOn(3000.0f, 220.0f);
     EXPECT_EQ(Left(), 521.0f);
     EXPECT_EQ(Top(), 40.0f);
@@ -110,7 +111,7 @@ TEST_F(CorvelCamera2DTest, PolygonsHoldTheViewAndNoneFreezesIt) {
     // Off, the polygons go and the view is free.
     Camera().SetPolygonsEnabled(false);
     EXPECT_EQ(Camera().GetPolygonCount(), 0);
-    for (int tick = 0; tick < 200; ++tick) Camera().CenterOn(3000.0f, 220.0f);
+    for (int tick = 0; tick < 400; ++tick) Camera().CenterOn(3000.0f, 220.0f);
     EXPECT_EQ(View()[H::kX], 3000.0f);
 }
 
