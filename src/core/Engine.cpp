@@ -1,5 +1,6 @@
 #include "core/Engine.h"
 
+#include "camera/CameraManager.h"
 #include "core/CorvelBeatsLink.h"
 #include "entity/EntityManager.h"
 #include "platform/AudioManager.h"

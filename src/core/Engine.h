@@ -63,6 +63,7 @@ struct Engine {
     EngineMember<EntityManager> entities;
     EngineMember<MapManager> maps;
     EngineMember<TransitionManager> transitions;
+    EngineMember<CameraManager> cameras;
     EngineMember<CorvelBeatsLink> beatsLink;
     // Post-processing.
     EngineMember<Font> systemFont;

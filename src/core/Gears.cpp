@@ -1,5 +1,6 @@
 #include "core/Gears.h"
 
+#include "camera/CameraManager.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
@@ -77,12 +78,13 @@ void DrawFpsText(int flags) {
 
 // Both switches that leave the game drop the level and everything in it.
 void ResetWorldForMenus() {
+    if (CorvelCamera* camera = ActiveCamera()) camera->Reset();
     if (MapManager* maps = GetMapManager()) maps->CleanMap();
     if (EntityManager* entities = GetEntityManager()) {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Camera reset, spawn clear, the player's respawn point and the boss
+    // Spawn clear, the player's respawn point and the boss
     // health bar are handed to their managers here as those managers come
     // into the build.
 }
@@ -118,6 +120,7 @@ void GameGearUpdate(FrameState& frame) {
         Debug_Print("Entity Manager\n");
         if (g.entityManager) g.entityManager->Update();
         Debug_Print("Camera Manager\n");
+        if (CorvelCamera* camera = ActiveCamera()) camera->Update();
     }
 
     frame.redraw = true;
@@ -158,7 +161,9 @@ void EndGearFrame(FrameState& frame, const char* gear) {
 void GameGearRender(FrameState& frame) {
     if (!BeginGearFrame(frame, "Debug_GameGearRender", "GameGear", true)) return;
 
-    if (!TransitionCovers()) {
+    const bool covered = TransitionCovers();
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->BeginZoom();
+    if (!covered) {
         MapManager* maps = GetMapManager();
         const bool drawing = Global().drawingEnabled;
         float shakeX = 0.0f, shakeY = 0.0f;
@@ -174,8 +179,13 @@ void GameGearRender(FrameState& frame) {
         Debug_Print("Rendered Map\n");
         if (drawing) glPopMatrix();
         Debug_Print("Spawn Manager\n");
-        Debug_Print("Rendered GUI\n");
     }
+    // Asked again: the camera is not held across the world's drawing.
+    if (CorvelCamera2D* camera = ActiveCamera2D()) {
+        if (!covered) camera->DebugRender();
+        camera->EndZoom();
+    }
+    if (!covered) Debug_Print("Rendered GUI\n");
     RenderTransition();
     Debug_Print("Rendered TransitionManager\n");
     // Centred (8), glyphs mirrored (0x20).

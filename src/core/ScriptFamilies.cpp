@@ -1,5 +1,6 @@
 #include "core/ScriptFamilies.h"
 
+#include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
@@ -50,6 +51,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterTiledLevelFunctions(L, &g.mapManager);
     RegisterAnimationFunctions(L);
     RegisterTextureFunctions(L);
+    RegisterCameraFunctions(L, &g.cameraManager);
     RegisterFileSystemFunctions(L, &g.scannerList);
     RegisterDataLibraryFunctions(L, &g.dataLibrary);
     RegisterImageLoaderFunctions(L, &g.lumpManager);

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "camera/CameraManager.h"
 #include "core/CommandLine.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
@@ -127,6 +128,7 @@ const char* BootManagers(Engine& engine) {
     Publish(engine.entities, g.entityManager);
     Publish(engine.maps, g.mapManager);
     Publish(engine.transitions, g.transitionManager);
+    Publish(engine.cameras, g.cameraManager);
     Publish(engine.beatsLink, g.beatsLink);
     loading->Tick();
     Debug_Print("Created misc Managers\n");

@@ -19,6 +19,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
+#include "world/MapLinks.h"
 #include "world/Solidity.h"
 #include "world/Zones.h"
 
@@ -405,7 +406,7 @@ void EntityManager::Render() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
-    // The camera translation goes here once cameras exist.
+    map_links::ApplyCameraTransform();
 
     if (!particles_.empty()) {
         // One batch of untextured points from one temporary array.

@@ -3,6 +3,7 @@
 // line carries no argument. Arguments are split and unquoted by the
 // tokenizer, so a quoted argument may hold spaces.
 
+#include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "platform/OptionsManager.h"
@@ -59,8 +60,7 @@ void Command_CamMouseMode(const char* line) {
     EchoLine(line);
     if (TokenCount(line) < 1) return;
     const bool mouseMode = GetTokenInt(line, 0) != 0;
-    // Cameras hook in here: the active camera's SetMouseMode(mouseMode).
-    static_cast<void>(mouseMode);
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->SetMouseMode(mouseMode);
 }
 
 }  // namespace

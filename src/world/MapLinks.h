@@ -1,7 +1,9 @@
 #pragma once
 // What the map manager asks of the active camera and of the transition
 // manager, in one place: the level loader places and bounds the camera,
-// warps centre it, and the boss end sequence starts transitions.
+// warps centre it, and the boss end sequence starts transitions. The camera
+// (camera/CameraLinks.cpp) and the transitions (gui/TransitionExecutors.cpp)
+// define these, as both build on the world.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,75 @@
+#pragma once
+// The managers a camera reads (the player through the entity manager, the
+// map's view zoom, the controls) and the registry, all in the global state,
+// with the real script registration on a real Lua state.
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+#include "camera/CameraManager.h"
+#include "core/GlobalState.h"
+#include "core/ScriptFamilies.h"
+#include "entity/EntityManager.h"
+#include "platform/ControlManager.h"
+#include "script/DataLibrary.h"
+#include "script/LuaManager.h"
+#include "world/MapManager.h"
+#include "world/Solidity.h"
+
+class CameraFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobalState();
+        Global().headless = true;
+        Global().drawingEnabled = false;
+        Global().dataLibrary = &library_;
+        Global().luaManager = new LuaManager();
+        Global().entityManager = new EntityManager();
+        Global().mapManager = new MapManager();
+        ::testing::internal::CaptureStderr();
+        Global().controlManager = new ControlManager();
+        Global().controlManager->DefineDefaultControls(false);
+        ::testing::internal::GetCapturedStderr();
+        Global().cameraManager = new CameraManager();
+        CorvelCamera2D::ForgetWheelPosition();
+        RegisterAllScriptFamilies(Lua());
+    }
+    void TearDown() override {
+        delete Global().cameraManager;
+        delete Global().controlManager;
+        delete Global().mapManager;
+        delete Global().entityManager;
+        delete Global().luaManager;
+        SetWorldGeometry(nullptr);
+        ResetGlobalState();
+    }
+
+    lua_State* Lua() { return Global().luaManager->GetLuaState(); }
+    CameraManager& Registry() { return *Global().cameraManager; }
+    CorvelCamera2D& Camera() { return *ActiveCamera2D(); }
+    // Runs Lua and returns what it printed.
+    std::string Run(const std::string& code) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(GetLuaManager()->ExecuteString(code.c_str())) << code;
+        return ::testing::internal::GetCapturedStderr();
+    }
+    void PlacePlayer(float x, float y) { Global().entityManager->GetPlayer()->SetPositionAutoCenter(x, y, 0.0f); }
+    HitboxRecord PlayerBox() {
+        HitboxRecord box;
+        Global().entityManager->GetPlayer()->GetHitbox(box);
+        return box;
+    }
+    float Left() { return View()[HitboxRecord::kLeft]; }
+    float Top() { return View()[HitboxRecord::kTop]; }
+    HitboxRecord View() {
+        HitboxRecord view;
+        Camera().GetView(view);
+        return view;
+    }
+    // Room to move: bounds far beyond the virtual screen.
+    void WideBounds() { Camera().SetBoundaries(-10000.0f, -10000.0f, 10000.0f, 10000.0f); }
+
+    DataLibrary library_;
+};

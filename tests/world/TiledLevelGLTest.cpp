@@ -1,0 +1,123 @@
+// A tiled level drawn in a real window through the camera: a known tile
+// lands at its place on screen before and after the camera moves, flips
+// included.
+
+#include "world/MapManager.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "camera/CameraManager.h"
+#include "entity/EntityManager.h"
+#include "platform/GLWindowFixture.h"
+#include "resource/CorvelLumpManager.h"
+#include "script/DataLibrary.h"
+#include "support/Process.h"
+#include "world/LevelFixture.h"
+#include "world/MapLinks.h"
+#include "world/Solidity.h"
+
+namespace {
+
+// A 48 x 48 tileset of four flat tiles: 0 red, 1 green (top row), 2 blue, 3
+// white, with green's top-left quarter yellow so flips show. IMAGE lumps
+// hold the picture's bottom row first.
+std::string TilesetLump() {
+    std::string pixels;
+    for (int stored = 0; stored < 48; ++stored) {
+        const int y = 47 - stored;
+        for (int x = 0; x < 48; ++x) {
+            const int tile = (y / 24) * 2 + x / 24;
+            uint8_t r = 0, g = 0, b = 0;
+            if (tile == 0) r = 255;
+            if (tile == 1) g = 255, r = (x % 24 < 12 && y % 24 < 12) ? 255 : 0;
+            if (tile == 2) b = 255;
+            if (tile == 3) r = g = b = 255;
+            pixels += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(255)};
+        }
+    }
+    return ImageBody({1, 48, 48, 0, 0, 48, 48}, pixels, {}).Str();
+}
+
+class TiledLevelWindow : public GLWindowTest {
+protected:
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        dir_ = MakeTempDir("tiled-window");
+        ASSERT_EQ(getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        std::filesystem::create_directories("Data/Maps");
+    }
+    void TearDown() override {
+        delete Global().mapManager;
+        delete Global().entityManager;
+        delete Global().cameraManager;
+        SetWorldGeometry(nullptr);
+        EXPECT_EQ(chdir(savedCwd_), 0);
+        GLWindowTest::TearDown();
+    }
+    void Draw(DisplayManager* dm) {
+        dm->ComputeViewport();
+        ClearBlack();
+        dm->BeginVirtualProjection();
+        Global().mapManager->RenderFront();
+        dm->EndVirtualProjection();
+    }
+
+    std::string dir_;
+    char savedCwd_[4096];
+    DataLibrary library_;
+    CorvelLumpManager lumps_;
+};
+
+TEST_F(TiledLevelWindow, AKnownTileAtItsPlaceAfterACameraMove) {
+    DisplayManager* dm = Open(480, 360);
+    ASSERT_NE(dm, nullptr);
+    Global().drawingEnabled = true;
+    Global().dataLibrary = &library_;
+    Global().lumpManager = &lumps_;
+    Global().entityManager = new EntityManager();
+    Global().cameraManager = new CameraManager();
+    Global().mapManager = new MapManager();
+
+    // 40 x 30 red tiles; green at column 30, row 20 and at column 31, row 20
+    // mirrored horizontally; blue at column 2, row 1.
+    const int16_t w = 40, h = 30;
+    std::vector<int16_t> tiles(static_cast<size_t>(w * h), 0);
+    std::vector<uint16_t> flips(tiles.size(), 0);
+    auto at = [&](int column, int row) -> size_t { return static_cast<size_t>(column * h + row); };
+    tiles[at(30, 20)] = 1;
+    tiles[at(31, 20)] = 1;
+    flips[at(31, 20)] = 1;
+    tiles[at(2, 1)] = 2;
+    WriteLevelFile("Data/Maps/Window.clf",
+                   {{"AMapInfo", TiledInfo({{"Colours", 4}})},
+                    {"Layer 00", TileLayer('1', "Ground", {{"Depth", "-0.5"}}, w, h, tiles, flips)},
+                    {"Tileset|Colours", TilesetLump()}});
+    ::testing::internal::CaptureStderr();
+    const bool loaded = Global().mapManager->LoadMap("Window");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << log;
+
+    map_links::MoveCameraTo(0.0f, 0.0f);
+    Draw(dm);
+    EXPECT_TRUE(RgbNear(ReadPixel(10, 10), {255, 0, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(2 * 24 + 12, 24 + 12), {0, 0, 255, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(132, 92), {255, 0, 0, 255}));
+
+    // The view's top-left at (600, 400): column 30, row 20 starts at
+    // (720, 480) in the world, (120, 80) on screen.
+    map_links::MoveCameraTo(600.0f, 400.0f);
+    Draw(dm);
+    EXPECT_TRUE(RgbNear(ReadPixel(132, 92), {0, 255, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(124, 84), {255, 255, 0, 255}));  // the yellow corner, top left
+    EXPECT_TRUE(RgbNear(ReadPixel(118, 92), {255, 0, 0, 255}));
+    // Mirrored: the yellow corner at the top right of column 31.
+    EXPECT_TRUE(RgbNear(ReadPixel(144 + 20, 84), {255, 255, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(144 + 4, 84), {0, 255, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(2 * 24 + 12, 24 + 12), {255, 0, 0, 255}));
+}
+
+}  // namespace
