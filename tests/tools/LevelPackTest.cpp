@@ -84,17 +84,17 @@ std::string LittleEndianGids(const std::vector<uint32_t>& gids) {
 // ------------------------------------------------------------ the map
 
 // A 4 x 3 map. Tileset "Art" (a 50 x 30 picture: 2 whole tiles, the rest
-// cut off) comes first, so the collision tileset "Shapes" (10 x 3 tiles,
+// cut off) comes first, so the collision tileset "Shapes" (10 x 4 tiles,
 // first id 3) starts at engine tile number 2 and a Shapes tile's code is
 // gid - 2. Collision rows (code, flips):
 //   row 0: 1        -        10 top half      12 left half, h-flip
-//   row 1: -        28 1:1   28 v-flip         14 top-right quarter, diagonal
+//   row 1: -        40 1:1   40 v-flip         14 top-right quarter, diagonal
 //   row 2: 1        1        -                 14, diagonal + h-flip
 constexpr uint32_t H = 0x80000000u, V = 0x40000000u, D = 0x20000000u;
 uint32_t Code(int code) { return static_cast<uint32_t>(code + 2); }
 const std::vector<uint32_t> kCollision = {
     Code(1), 0,        Code(10),     Code(12) | H,
-    0,       Code(28), Code(28) | V, Code(14) | D,
+    0,       Code(40), Code(40) | V, Code(14) | D,
     Code(1), Code(1),  0,            Code(14) | D | H,
 };
 const std::vector<uint32_t> kArt = {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 | H};
@@ -142,11 +142,11 @@ protected:
         Global().entityManager = new EntityManager();
         Global().mapManager = new MapManager();
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
-        // Art: two tiles and a ragged edge; Shapes: 30 tiles; Back: 4 x 2.
+        // Art: two tiles and a ragged edge; Shapes: 40 tiles; Back: 4 x 2.
         std::vector<TestPixel> art(50 * 30, {200, 40, 40, 255});
         art[0] = {255, 0, 255, 255};  // the key colour of the "trans" attribute
         ASSERT_TRUE(SavePng("src/art/art.png", 50, 30, art));
-        ASSERT_TRUE(SavePng("src/art/shapes.png", 240, 72, std::vector<TestPixel>(240 * 72, {0, 0, 255, 128})));
+        ASSERT_TRUE(SavePng("src/art/shapes.png", 240, 96, std::vector<TestPixel>(240 * 96, {0, 0, 255, 128})));
         ASSERT_TRUE(SavePng("src/art/back.png", 4, 2, std::vector<TestPixel>(8, {10, 20, 30, 255})));
     }
     void TearDown() override {
@@ -186,8 +186,8 @@ protected:
         if (sets == Sets::Embedded) {
             art = "<tileset firstgid=\"1\" name=\"Art\" tilewidth=\"24\" tileheight=\"24\" tilecount=\"2\" columns=\"2\">"
                   "<image source=\"art/art.png\" trans=\"ff00ff\" width=\"50\" height=\"30\"/></tileset>";
-            shapes = "<tileset firstgid=\"3\" name=\"Shapes\" tilewidth=\"24\" tileheight=\"24\" tilecount=\"30\" columns=\"10\">"
-                     "<image source=\"art/shapes.png\" width=\"240\" height=\"72\"/></tileset>";
+            shapes = "<tileset firstgid=\"3\" name=\"Shapes\" tilewidth=\"24\" tileheight=\"24\" tilecount=\"40\" columns=\"10\">"
+                     "<image source=\"art/shapes.png\" width=\"240\" height=\"96\"/></tileset>";
         } else {
             const char* ext = sets == Sets::ExternalTsx ? ".tsx" : ".json";
             art = std::string("<tileset firstgid=\"1\" source=\"art/Art") + ext + "\"/>";
@@ -265,8 +265,8 @@ protected:
     static std::string JsonTilesetBody(bool art) {
         return art ? "\"name\": \"Art\", \"tilewidth\": 24, \"tileheight\": 24, \"tilecount\": 2, \"columns\": 2, "
                      "\"image\": \"art/art.png\", \"transparentcolor\": \"#ff00ff\", \"imagewidth\": 50, \"imageheight\": 30"
-                   : "\"name\": \"Shapes\", \"tilewidth\": 24, \"tileheight\": 24, \"tilecount\": 30, \"columns\": 10, "
-                     "\"image\": \"art/shapes.png\", \"imagewidth\": 240, \"imageheight\": 72";
+                   : "\"name\": \"Shapes\", \"tilewidth\": 24, \"tileheight\": 24, \"tilecount\": 40, \"columns\": 10, "
+                     "\"image\": \"art/shapes.png\", \"imagewidth\": 240, \"imageheight\": 96";
     }
 
     static std::string Json(Format f, Sets sets) {
@@ -299,7 +299,7 @@ protected:
             Write("src/art/Art.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"Art\" tilewidth=\"24\" tileheight=\"24\" "
                                      "tilecount=\"2\" columns=\"2\"><image source=\"art.png\" trans=\"FF00FF\"/></tileset>\n");
             Write("src/art/Shapes.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"Shapes\" tilewidth=\"24\" tileheight=\"24\" "
-                                        "tilecount=\"30\" columns=\"10\"><image source=\"shapes.png\"/></tileset>\n");
+                                        "tilecount=\"40\" columns=\"10\"><image source=\"shapes.png\"/></tileset>\n");
         } else if (sets == Sets::ExternalJson) {
             // Paths inside an external tileset are relative to its own folder.
             std::string art = "{" + JsonTilesetBody(true) + "}", shapes = "{" + JsonTilesetBody(false) + "}";
@@ -349,7 +349,7 @@ TEST_P(LevelPackEncodingTest, PackedMapLoadsWithItsShapesFlipsObjectsAndImageLay
     EXPECT_EQ(level->GetTilesets()[0].tileCount, 2);  // 50 x 30 holds two whole tiles
     ASSERT_TRUE(level->GetTilesets()[0].texture);
     EXPECT_EQ(level->GetTilesets()[0].texture->GetWidth(), 48);
-    EXPECT_EQ(level->GetTilesets()[1].tileCount, 30);
+    EXPECT_EQ(level->GetTilesets()[1].tileCount, 40);
     ASSERT_EQ(level->GetTileLayers().size(), 2u);
     const TiledTileLayer& art = level->GetTileLayers()[0];
     EXPECT_FLOAT_EQ(art.depth, -0.5f);
@@ -507,7 +507,7 @@ const RefusedCase kRefused[] = {
          return ReplaceData(g, "<data encoding=\"base64\">" + Base64(LittleEndianGids({1, 2, 3})) + "</data>"); },
      "src/map.tmx", "bytes of tiles"},
     {"LayerWiderThanItsData", [](const std::string& g) { return Replace(g, "name=\"Art\" width=\"4\"", "name=\"Art\" width=\"5\""); }, "src/map.tmx", "csv values"},
-    {"TileBeyondItsTileset", [](const std::string& g) { return Replace(g, "2147483650", "40"); }, "src/map.tmx", "beyond the 30 whole tiles"},
+    {"TileBeyondItsTileset", [](const std::string& g) { return Replace(g, "2147483650", "50"); }, "src/map.tmx", "beyond the 40 whole tiles"},
     {"HexagonalRotationBit", [](const std::string& g) { return Replace(g, "2147483650", std::to_string(0x10000002u)); }, "src/map.tmx", "hexagonal way"},
     {"TwoCollisionLayers", [](const std::string& g) {
          return Replace(g, "name=\"Art\" width=\"4\" height=\"3\"><properties>", "name=\"Art\" width=\"4\" height=\"3\"><properties><property name=\"collision\" value=\"\"/>"); },
