@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +49,11 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 // The whole file, gunzipped when it starts with gzip's magic bytes (a
 // .tmx.gz, or any map saved through a compressing file system).
 bool LoadText(const std::string& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        why = "is not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         why = "cannot be read (missing or not readable)";
@@ -58,6 +64,10 @@ bool LoadText(const std::string& path, std::string& text, std::string& why) {
     std::string raw = ss.str();
     if (in.bad()) {
         why = "cannot be read";
+        return false;
+    }
+    if (raw.empty()) {
+        why = "is empty";
         return false;
     }
     if (raw.size() > kMaxFileBytes) {
