@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ImageLump.h"
+#include "LevelLumps.h"
 #include "LumpWriter.h"
 #include "Manifest.h"
 #include "PaletteLump.h"
@@ -20,6 +21,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: clfpack MANIFEST OUTPUT.clf\n"
+    "       clfpack --map MAP OUTPUT.clf\n"
+    "       clfpack --lineart MANIFEST OUTPUT.clf\n"
     "       clfpack --help\n"
     "\n"
     "Packs the lumps listed in MANIFEST into the lump file OUTPUT.clf.\n"
@@ -78,6 +81,30 @@ const char kUsage[] =
     "  image  Sky              art/sky.png compress dxt1\n"
     "  palette Hero             hero-palette.txt\n"
     "  palette Knight           knight-strip.png set Fire set Ice\n"
+    "\n"
+    "Levels (see README.md, \"Levels from Tiled\", for the whole story):\n"
+    "\n"
+    "  --map MAP: a tiled level from a map saved by the Tiled editor: .tmx\n"
+    "      (csv, base64, base64+zlib or base64+gzip layers), .tmx.gz or .json,\n"
+    "      tilesets embedded or in .tsx/.json files, orthogonal, fixed size,\n"
+    "      24 x 24 tiles. The tile layer named \"Collision\" (or with a\n"
+    "      \"Collision\" property) is the collision layer: a tile's index in\n"
+    "      its own tileset + 1 is its collision code, flips kept. Other tile\n"
+    "      layers are drawn at their \"Depth\" property. Object types:\n"
+    "      MapProperties IcyZone SuperIcyZone LocationZone CryingZone SlipZone\n"
+    "      PosCamZone PosCamBlocker CamPusher PlayerStart CheckPoint DamageZone\n"
+    "      Water Ladder PusherZone WarpZone0..WarpZone9, and Spawn (a spawn\n"
+    "      point); any object's \"SpawnNumber\" property is its spawn number.\n"
+    "      Image layers become \"Image|NAME\" lumps.\n"
+    "\n"
+    "  --lineart MANIFEST: a line-art level. Manifest lines:\n"
+    "      chunk W H            chunk size in pixels (default 256 256)\n"
+    "      base FILE.png        the picture (required)\n"
+    "      front FILE.png       drawn in front of the entities (optional)\n"
+    "      collision FILE.png   solid where alpha >= 128 (required; same size)\n"
+    "      compress dxt1|dxt1a|dxt3|dxt5   chunk picture storage (default raw)\n"
+    "      zone NAME TYPE X Y W H [KEY VALUE]...   a ZoneLump zone\n"
+    "      Past the picture's right and bottom edges, edge chunks are solid.\n"
     "\n"
     "Exit status: 0 on success, 1 on any error (the message names the manifest\n"
     "line), 2 on a wrong command line.\n";
@@ -185,6 +212,30 @@ int Pack(const std::string& manifestPath, const std::string& outputPath) {
     return 0;
 }
 
+// Packs a level: `build` fills the lumps; warnings are printed, and an
+// error leaves no output file.
+template <typename Build>
+int PackLevel(const std::string& outputPath, Build build) {
+    if (!al_install_system(ALLEGRO_VERSION_INT, nullptr) || !al_init_image_addon()) {
+        std::cerr << "clfpack: cannot start the image decoder\n";
+        return 1;
+    }
+    std::vector<Lump> lumps;
+    std::vector<std::string> warnings;
+    std::string error;
+    const bool built = build(lumps, warnings, error);
+    for (const std::string& w : warnings) std::cerr << "clfpack: warning: " << w << "\n";
+    if (!built) {
+        std::cerr << "clfpack: " << error << "\n";
+        return 1;
+    }
+    if (!WriteAtomically(outputPath, BuildLumpFile(std::move(lumps)), error)) {
+        std::cerr << "clfpack: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,11 +243,25 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (argc != 3) {
+    int status = 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 4 && mode == "--map") {
+        const std::string map = argv[2];
+        status = PackLevel(argv[3], [&](std::vector<Lump>& lumps, std::vector<std::string>& warnings, std::string& error) {
+            TiledMap parsed;
+            return ReadTiledMap(map, parsed, error) && BuildTiledLevelLumps(parsed, lumps, warnings, error);
+        });
+    } else if (argc == 4 && mode == "--lineart") {
+        const std::string manifest = argv[2];
+        status = PackLevel(argv[3], [&](std::vector<Lump>& lumps, std::vector<std::string>&, std::string& error) {
+            return BuildLineartLevelLumps(manifest, lumps, error);
+        });
+    } else if (argc == 3 && !mode.starts_with("--")) {
+        status = Pack(argv[1], argv[2]);
+    } else {
         std::cerr << kUsage;
         return 2;
     }
-    const int status = Pack(argv[1], argv[2]);
     if (al_is_system_installed()) {
         al_shutdown_image_addon();
         al_uninstall_system();

@@ -49,9 +49,12 @@ bool LoadRgba(const std::string& path, RgbaImage& image, std::string& error) {
     return true;
 }
 
-bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error) {
-    RgbaImage image;
-    if (!LoadRgba(entry.path, image, error)) return false;
+namespace {
+
+// The IMAGE body of `image` (top row first) with the given frame, offset,
+// hitboxes and storage.
+void PutImageBody(RgbaImage image, ImageStorage storage, int32_t frameW, int32_t frameH, int32_t offsetX,
+                  int32_t offsetY, const std::vector<ManifestHitbox>& hitboxes, Bytes& body) {
     const int w = image.width;
     const int h = image.height;
 
@@ -67,7 +70,7 @@ bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error)
     }
 
     Bytes data;
-    switch (entry.storage) {
+    switch (storage) {
         case ImageStorage::Raw: data = std::move(image.pixels); break;
         // The engine stretches the one pixel over the whole width x height.
         case ImageStorage::OnePixel: data.assign(topFirst.begin(), topFirst.begin() + 4); break;
@@ -78,22 +81,36 @@ bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error)
     }
 
     PutTypeField(body, "IMAGE");
-    PutU8(body, static_cast<uint8_t>(entry.storage));
-    PutI32(body, entry.hasFrame ? entry.frameW : w);
-    PutI32(body, entry.hasFrame ? entry.frameH : h);
-    PutI32(body, entry.offsetX);
-    PutI32(body, entry.offsetY);
+    PutU8(body, static_cast<uint8_t>(storage));
+    PutI32(body, frameW);
+    PutI32(body, frameH);
+    PutI32(body, offsetX);
+    PutI32(body, offsetY);
     PutI32(body, w);
     PutI32(body, h);
     PutU32(body, static_cast<uint32_t>(data.size()));
     body.insert(body.end(), data.begin(), data.end());
 
-    PutU8(body, static_cast<uint8_t>(entry.hitboxes.size()));
-    for (const ManifestHitbox& hb : entry.hitboxes) {
+    PutU8(body, static_cast<uint8_t>(hitboxes.size()));
+    for (const ManifestHitbox& hb : hitboxes) {
         PutU16(body, hb.left);
         PutU16(body, hb.top);
         PutU16(body, hb.right);
         PutU16(body, hb.bottom);
     }
+}
+
+}  // namespace
+
+bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error) {
+    RgbaImage image;
+    if (!LoadRgba(entry.path, image, error)) return false;
+    const int32_t w = image.width, h = image.height;
+    PutImageBody(std::move(image), entry.storage, entry.hasFrame ? entry.frameW : w, entry.hasFrame ? entry.frameH : h,
+                 entry.offsetX, entry.offsetY, entry.hitboxes, body);
     return true;
+}
+
+void BuildPlainImageBody(const RgbaImage& image, ImageStorage storage, Bytes& body) {
+    PutImageBody(image, storage, image.width, image.height, 0, 0, {}, body);
 }

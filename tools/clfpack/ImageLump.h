@@ -25,3 +25,7 @@ bool LoadRgba(const std::string& path, RgbaImage& image, std::string& error);
 // image add-on must be up. On failure returns false with `error` saying what
 // went wrong (no prefix).
 bool BuildImageBody(const ManifestEntry& entry, Bytes& body, std::string& error);
+
+// The IMAGE body of decoded pixels (top row first): frame = picture, no
+// offset, no hitboxes. Picture at most 65535 pixels each way.
+void BuildPlainImageBody(const RgbaImage& image, ImageStorage storage, Bytes& body);
