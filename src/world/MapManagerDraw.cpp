@@ -42,6 +42,10 @@ void MapManager::RenderBack() {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // In world space: a scroll rate of 1 keeps a pack still on screen (a far
+    // sky), 0 fixes it in the world, and rates between give the parallax.
+    glPushMatrix();
+    map_links::ApplyCameraTransform();
     for (auto walk = packs_.StartWalk(); MapBGMPack* pack = walk.Next();) {
         Bitmap* image = pack->GetImage();
         if (!pack->active || !image || !image->GetTexture() || pack->appearancesX <= 0.0f ||
@@ -54,7 +58,6 @@ void MapManager::RenderBack() {
         const float tTop = pack->mirrorVertically ? 0.0f : pack->appearancesY;
         const float tBottom = pack->mirrorVertically ? pack->appearancesY : 0.0f;
         glPushMatrix();
-        // Screen space: the pack scrolls by its own rates as the view moves.
         glTranslatef((viewL - pack->left) * pack->scrollRateX + pack->offsetX,
                      (viewT - pack->top) * pack->scrollRateY + pack->offsetY, pack->depth);
         glBindTexture(GL_TEXTURE_2D, image->GetTexture());
@@ -72,6 +75,7 @@ void MapManager::RenderBack() {
         glEnd();
         glPopMatrix();
     }
+    glPopMatrix();
     glPopAttrib();
 }
 

@@ -16,6 +16,7 @@
 #include "script/DataLibrary.h"
 #include "support/Process.h"
 #include "world/LevelFixture.h"
+#include "world/MapBGMPack.h"
 #include "world/MapLinks.h"
 #include "world/Solidity.h"
 
@@ -118,6 +119,67 @@ TEST_F(TiledLevelWindow, AKnownTileAtItsPlaceAfterACameraMove) {
     EXPECT_TRUE(RgbNear(ReadPixel(144 + 20, 84), {255, 255, 0, 255}));
     EXPECT_TRUE(RgbNear(ReadPixel(144 + 4, 84), {0, 255, 0, 255}));
     EXPECT_TRUE(RgbNear(ReadPixel(2 * 24 + 12, 24 + 12), {255, 0, 0, 255}));
+}
+
+// A background pack is drawn in world space: scroll rate 1 keeps it still
+// on screen however the camera moves, rate 0 fixes it in the world.
+TEST_F(TiledLevelWindow, BackgroundPacksScrollAtTheirRates) {
+    DisplayManager* dm = Open(480, 360);
+    ASSERT_NE(dm, nullptr);
+    Global().drawingEnabled = true;
+    Global().dataLibrary = &library_;
+    Global().lumpManager = &lumps_;
+    Global().entityManager = new EntityManager();
+    Global().cameraManager = new CameraManager();
+    Global().mapManager = new MapManager();
+    WriteLevelFile("Data/Maps/Wide.clf", {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                                          {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, 160, 30,
+                                                                 std::vector<int16_t>(160 * 30, -1))}});
+    ::testing::internal::CaptureStderr();
+    const bool loaded = Global().mapManager->LoadMap("Wide");
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded);
+
+    uint8_t red[8 * 4];
+    for (int i = 0; i < 8; ++i) {
+        red[4 * i] = 255;
+        red[4 * i + 1] = 0;
+        red[4 * i + 2] = 0;
+        red[4 * i + 3] = 255;
+    }
+    auto* pack = new MapBGMPack();
+    pack->ownImage = std::make_unique<Bitmap>(MakeRowTexture(red, 8));
+    ASSERT_EQ(pack->ownImage->GetWidth(), 8);
+    pack->active = true;
+    pack->depth = -0.9f;
+    pack->right = 3840.0f;
+    pack->bottom = 720.0f;
+    // 480 x 360 pixels of red.
+    pack->appearancesX = 60.0f;
+    pack->appearancesY = 360.0f;
+    Global().mapManager->AddPack("Sky", pack);
+    auto drawBack = [&] {
+        dm->ComputeViewport();
+        ClearBlack();
+        dm->BeginVirtualProjection();
+        Global().mapManager->RenderBack();
+        dm->EndVirtualProjection();
+    };
+
+    pack->scrollRateX = pack->scrollRateY = 1.0f;
+    map_links::MoveCameraTo(600.0f, 300.0f);
+    drawBack();
+    EXPECT_TRUE(RgbNear(ReadPixel(10, 10), {255, 0, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(470, 350), {255, 0, 0, 255}));
+
+    pack->scrollRateX = pack->scrollRateY = 0.0f;
+    drawBack();
+    EXPECT_TRUE(RgbNear(ReadPixel(10, 10), {0, 0, 0, 255}));
+    map_links::MoveCameraTo(100.0f, 100.0f);
+    drawBack();
+    EXPECT_TRUE(RgbNear(ReadPixel(10, 10), {255, 0, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(370, 250), {255, 0, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(390, 270), {0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -447,10 +447,13 @@ def tiled_demo(out):
         ("WarpSlopes", "WarpZone1", 1368, 528, 0, 0, [("CameraX", "int", 1176), ("CameraY", "int", 360)]),
         ("WarpCliff", "WarpZone2", 3000, 312, 0, 0, [("CameraX", "int", 2784), ("CameraY", "int", 120)]),
         ("WarpEnd", "WarpZone3", 3600, 528, 0, 0, [("CameraX", "int", 3360), ("CameraY", "int", 360)]),
-        ("CamWest", "PosCamZone", 0, 0, 2640, 720, []),
-        ("CamCave", "PosCamZone", 2640, 360, 240, 360, []),
-        ("CamEast", "PosCamZone", 2880, 0, 960, 720, []),
-        ("CliffBlocker", "PosCamBlocker", 3264, 0, 24, 720, [("Flag", "int", 0)]),
+        # The view must stay inside one camera zone: two zones that overlap
+        # by a view's width (480) let it pass from one to the other.
+        ("CamWest", "PosCamZone", 0, 0, 3264, 720, []),
+        ("CamEast", "PosCamZone", 2784, 0, 1056, 720, []),
+        # Flag 2: while the player is west of the cliff's edge the view
+        # does not scroll east past it.
+        ("CliffBlocker", "PosCamBlocker", 3264, 0, 24, 720, [("Flag", "int", 2)]),
         ("PoolCritter", "Spawn", 1800, 552, 0, 0, [("SpawnNumber", "int", 1)]),
         ("EastCritter", "Spawn", 3480, 552, 0, 0, [("SpawnNumber", "int", 101)]),
     ]
