@@ -11,6 +11,8 @@
 
 #include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
+#include "platform/OptionsManager.h"
+#include "script/TextParse.h"
 #include "script/LuaBinding.h"
 
 namespace {
@@ -242,3 +244,16 @@ const LuaFunctionRow kCameraRows[] = {
 void RegisterCameraFunctions(lua_State* L, CameraManager* const* manager) {
     RegisterFunctionsWithSlot(L, kCameraRows, manager);
 }
+
+namespace {
+
+void Command_CamMouseMode(const char* line) {
+    Debug_ForcePrint("%s\n", line);
+    if (TokenCount(line) < 1) return;
+    const bool mouseMode = GetTokenInt(line, 0) != 0;
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->SetMouseMode(mouseMode);
+}
+
+}  // namespace
+
+void RegisterCameraConsoleCommands() { OptionsManager::RegisterCommand("Cam_MouseMode", Command_CamMouseMode); }

@@ -49,3 +49,6 @@ CorvelCamera2D* ActiveCamera2D();
 // Camera_ and the cameras' CM_ functions, acting on the registry that
 // `manager` points at when they are called.
 void RegisterCameraFunctions(lua_State* L, CameraManager* const* manager);
+// The console command "Cam_MouseMode": a non-zero argument puts the active
+// camera in mouse mode, 0 takes it out.
+void RegisterCameraConsoleCommands();

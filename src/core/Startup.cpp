@@ -97,6 +97,7 @@ const char* BootManagers(Engine& engine) {
     Debug_Print("Control Manager\n");
     Publish(engine.options, g.optionsManager);
     RegisterConsoleCommands();
+    RegisterCameraConsoleCommands();
     Debug_Print("Options Manager\n");
     // The configuration is always read from disk, even when Bootstrap.lua
     // opened a script archive, so players can edit it beside the game.

@@ -3,7 +3,6 @@
 // line carries no argument. Arguments are split and unquoted by the
 // tokenizer, so a quoted argument may hold spaces.
 
-#include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "platform/OptionsManager.h"
@@ -54,20 +53,10 @@ void Command_Call(const char* line) {
     lua->CallMacro(name->c_str());
 }
 
-// "Cam_MouseMode": a non-zero argument 0 puts the active camera in mouse
-// mode, 0 takes it out.
-void Command_CamMouseMode(const char* line) {
-    EchoLine(line);
-    if (TokenCount(line) < 1) return;
-    const bool mouseMode = GetTokenInt(line, 0) != 0;
-    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->SetMouseMode(mouseMode);
-}
-
 }  // namespace
 
 void RegisterConsoleCommands() {
     OptionsManager::RegisterCommand("LM_Execute", Command_Execute);
     OptionsManager::RegisterCommand("LM", Command_Execute);
     OptionsManager::RegisterCommand("LM_Call", Command_Call);
-    OptionsManager::RegisterCommand("Cam_MouseMode", Command_CamMouseMode);
 }

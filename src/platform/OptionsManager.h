@@ -133,7 +133,7 @@ private:
 // The OM_ script family: OM_DefineOption, OM_GetOption, OM_SetOption.
 void RegisterOptionsFunctions(lua_State* L, OptionsManager* const* options);
 
-// Registers the console commands "LM_Execute", "LM", "LM_Call" and
-// "Cam_MouseMode". Needs nothing else to exist: the commands look up the
-// managers they use when they run.
+// Registers the console commands "LM_Execute", "LM" and "LM_Call" (the
+// camera registers its own). Needs nothing else to exist: the commands look
+// up the managers they use when they run.
 void RegisterConsoleCommands();

@@ -266,7 +266,7 @@ TEST_F(CorvelCamera2DTest, APusherSteersTheNextMoveOnly) {
 TEST_F(CorvelCamera2DTest, MouseModePansAndReturns) {
     WideBounds();
     Camera().SetPosition(100.0f, 100.0f);
-    RegisterConsoleCommands();
+    RegisterCameraConsoleCommands();
     ::testing::internal::CaptureStderr();
     OptionsManager::ExecuteCommand("Cam_MouseMode 1");
     ::testing::internal::GetCapturedStderr();

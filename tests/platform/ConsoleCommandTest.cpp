@@ -1,3 +1,4 @@
+#include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "platform/OptionsManager.h"
@@ -40,6 +41,7 @@ protected:
         g_parseErrorFlag = false;
         // The registry is process-wide: put back the real commands.
         RegisterConsoleCommands();
+        RegisterCameraConsoleCommands();
     }
 };
 
@@ -146,6 +148,7 @@ protected:
         lua_ = std::make_unique<LuaManager>();
         Global().luaManager = lua_.get();
         RegisterConsoleCommands();
+        RegisterCameraConsoleCommands();
     }
     void TearDown() override {
         lua_.reset();
