@@ -1,6 +1,6 @@
 // The zone script functions from Lua, with the real registration: the
 // zones they make and the lists they land in, their argument checks and
-// messages, the active object they leave, and the Part's edge cases.
+// messages, the active object they leave, and the edge cases that matter.
 
 #include "world/Zones.h"
 
