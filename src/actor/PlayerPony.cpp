@@ -34,3 +34,9 @@ void PlayerPony::GetCameraTarget(float& x, float& y) const {
     x = box_[HitboxRecord::kX];
     y = box_[HitboxRecord::kY];
 }
+
+void PlayerPony::GetLogState(PlayerLogState& out) const {
+    out = PlayerLogState{};
+    out.x = box_[HitboxRecord::kX];
+    out.y = box_[HitboxRecord::kY];
+}

@@ -5,7 +5,19 @@
 // at a position with a hitbox around it, and offers the camera a point to
 // follow. Movement, weapons and state join it with the player's own code.
 
+#include <cstdint>
+
 #include "entity/RootEntity.h"
+
+// What the per-tick state log writes of the player (-statelog).
+struct PlayerLogState {
+    float x = 0.0f, y = 0.0f, vx = 0.0f, vy = 0.0f;
+    // One word for the movement mode ("ground", "air", "ladder", ...).
+    const char* mode = "none";
+    // The state flags, one bit each (the bits are listed where they are set).
+    uint32_t flags = 0;
+    int32_t health = 0;
+};
 
 class PlayerPony : public RootEntity {
 public:
@@ -27,6 +39,8 @@ public:
 
     // The point the camera centres on.
     void GetCameraTarget(float& x, float& y) const;
+
+    void GetLogState(PlayerLogState& out) const;
 
 private:
     HitboxRecord box_;
