@@ -32,5 +32,8 @@ for _, name in ipairs({"Jump", "Land", "Dash", "Splash", "IceShatterA", "StageSe
     AudioManager_Register(name, "AsSound", "AsSample", "Data/Audio/Player/" .. name .. ".wav")
 end
 
+-- The player's frames and animations.
+LM_ExecuteScript("Data/Scripts/Player/Setup.lua")
+
 Debug_Print("Difficulty " .. GetNumberVar(SystemVar("Difficulty"), 1) .. "\n")
 Debug_PopPrint("Startup.lua: done\n")
