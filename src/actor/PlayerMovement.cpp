@@ -2,6 +2,7 @@
 // double tap, knock-back and teleport-in.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "actor/PlayerPony.h"
@@ -26,6 +27,9 @@ const char* const kSlotNames[PlayerPony::kSlotCount] = {
 const PlayerPony::ControlRecord kNoControl{};
 
 int Trunc(float v) { return TruncPixel(v); }
+
+// Zones give their rectangle without claiming a hitbox (only ladders do).
+bool HasArea(RootEntity* e) { return IsZoneType(e->GetType()) || e->HasHitbox(); }
 
 float MoveToward0(float v, float by) {
     if (v > 0.0f) return v - by < 0.0f ? 0.0f : v - by;
@@ -175,7 +179,7 @@ bool PlayerPony::OverlapsAny(const char* listName) {
     EntityList* list = entities ? entities->FindSpecialList(listName) : nullptr;
     if (!list) return false;
     for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
-        if (!e->HasHitbox()) continue;
+        if (!HasArea(e)) continue;
         H zone;
         e->GetHitbox(zone);
         if (HitboxesOverlap(zone, box_)) return true;
@@ -250,7 +254,7 @@ void PlayerPony::ModeUpdate() {
     if (EntityManager* entities = GetEntityManager()) {
         if (EntityList* water = entities->FindSpecialList("Water List")) {
             for (auto walk = water->StartWalk(); RootEntity* e = walk.Next();) {
-                if (!e->HasHitbox()) continue;
+                if (!HasArea(e)) continue;
                 H zone;
                 e->GetHitbox(zone);
                 const float surface = zone[H::kTop];
@@ -327,7 +331,7 @@ void PlayerPony::ModeUpdate() {
         EntityManager* entities = GetEntityManager();
         if (EntityList* pushes = entities ? entities->FindSpecialList("Push List") : nullptr) {
             for (auto walk = pushes->StartWalk(); RootEntity* e = walk.Next();) {
-                if (!e->HasHitbox()) continue;
+                if (!HasArea(e)) continue;
                 H zone;
                 e->GetHitbox(zone);
                 if (!HitboxesOverlap(zone, box_)) continue;
