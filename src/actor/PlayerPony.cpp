@@ -1,42 +1,160 @@
 #include "actor/PlayerPony.h"
 
+#include "camera/CameraManager.h"
+#include "camera/CorvelCamera2D.h"
+#include "world/Solidity.h"
+
+using H = HitboxRecord;
+
+PlayerMovementTunables& GetPlayerTunables() {
+    static PlayerMovementTunables tunables;
+    return tunables;
+}
+
 PlayerPony::PlayerPony() {
     type = ObjectType::kPlayer;
     name_ = "Player";
-    SetPositionAutoCenter(0.0f, 0.0f, 0.0f);
+    for (int& i : slotIndex_) i = -1;
+    RefreshSpeedsFromTunables();
+    box_[H::kX] = kStartX;
+    box_[H::kY] = kStartY;
+    UpdatePosition();
 }
 
 void PlayerPony::SetDestruct(bool destruct) {
     if (!destruct) RootEntity::SetDestruct(false);
 }
 
+void PlayerPony::RefreshSpeedsFromTunables() {
+    runSpeed_ = GetPlayerTunables().runningSpeed;
+    dashSpeed_ = GetPlayerTunables().dashingSpeed;
+}
+
+// --- The tick ----------------------------------------------------------------------
+
+void PlayerPony::Update() {
+    // Nothing moves while no level is in place: the solidity query would
+    // call every pixel solid.
+    if (!GetWorldGeometry()) return;
+    // Hand-over: a door's one-tick hold (clear it, advance the animation by one frame if asked, end the tick).
+
+    if (spawning_) {
+        TeleportTick();
+        if (CorvelCamera2D* camera = ActiveCamera2D()) camera->FindPusher(box_);
+        return;
+    }
+    if (dying_) {
+        // Hand-over: the dying sequence runs here.
+    } else {
+        // Hand-over: the damage-zone test, then (unless knock-back started this tick) the projectile test on hitBox_.
+    }
+    // Hand-over: the checkpoint update runs here.
+    ControlIntake();
+    UpdatePosition();
+    if (ridingMech_) {
+        // Hand-over: the mech-riding update replaces the mode update.
+    } else {
+        ModeUpdate();
+    }
+    if (invincibilityTimer_ > 0) --invincibilityTimer_;
+    // Hand-over: charge timers, the animation tick, charge particles and a special weapon's charge effect past 30 ticks.
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->FindPusher(box_);
+}
+
+// --- Box and position --------------------------------------------------------------
+
+void PlayerPony::UpdatePosition() {
+    box_[H::kLeft] = box_[H::kX];
+    box_[H::kRight] = box_[H::kX] + width_;
+    box_[H::kTop] = box_[H::kY];
+    box_[H::kBottom] = box_[H::kY] + height_;
+    box_[H::kSpare0] = box_[H::kZ];
+    box_[H::kSpare1] = box_[H::kZ] + depth_;
+}
+
 void PlayerPony::GetPosition(float& x, float& y, float& z) {
-    x = box_[HitboxRecord::kX];
-    y = box_[HitboxRecord::kY];
-    z = box_[HitboxRecord::kZ];
+    x = box_[H::kX];
+    y = box_[H::kY];
+    z = box_[H::kZ];
 }
 
 void PlayerPony::GetHitbox(HitboxRecord& out) { out = box_; }
 
 void PlayerPony::SetPositionAutoCenter(float x, float y, float z) {
-    box_[HitboxRecord::kLeft] = x - kBoxWidth / 2.0f;
-    box_[HitboxRecord::kRight] = x + kBoxWidth / 2.0f;
-    box_[HitboxRecord::kTop] = y - kBoxHeight / 2.0f;
-    box_[HitboxRecord::kBottom] = y + kBoxHeight / 2.0f;
-    box_[HitboxRecord::kX] = x;
-    box_[HitboxRecord::kY] = y;
-    box_[HitboxRecord::kZ] = z;
-    box_[HitboxRecord::kCarryX] = 0.0f;
-    box_[HitboxRecord::kCarryY] = 0.0f;
+    box_[H::kX] = static_cast<float>(static_cast<int64_t>(x));
+    box_[H::kY] = static_cast<float>(static_cast<int64_t>(y));
+    box_[H::kZ] = static_cast<float>(static_cast<int64_t>(z));
+    if (!onGround_) framesSinceLanding_ = 1;
+    UpdatePosition();
 }
 
+bool PlayerPony::IsTouchingSide(int side) { return side == 3 && onGround_; }
+
+void PlayerPony::ApplyPush(float x, float y, float z) {
+    pushX_ += x;
+    pushY_ += y;
+    pushZ_ += z;
+}
+
+// --- Upgrades ----------------------------------------------------------------------
+
+void PlayerPony::GiveUpgrade(int32_t number) {
+    switch (number) {
+    case kBuster: upgradeBuster_ = 1; break;
+    case kAmmo: upgradeAmmo_ = 1; break;
+    case kBoots: upgradeBoots_ = 1; break;
+    case kChest: upgradeChest_ = 1; break;
+    case kWings:
+        upgradeWings_ = 1;
+        airDashAvailable_ = true;
+        break;
+    case -2: rirudarur_ = false; break;
+    default: break;
+    }
+}
+
+bool PlayerPony::HasUpgrade(int32_t number) const {
+    switch (number) {
+    case kBuster: return upgradeBuster_ != 0;
+    case kAmmo: return upgradeAmmo_ != 0;
+    case kBoots: return upgradeBoots_ != 0;
+    case kChest: return upgradeChest_ != 0;
+    case kWings: return upgradeWings_ != 0;
+    default: return false;
+    }
+}
+
+void PlayerPony::StartTeleportIn() {
+    // Hand-over: the respawn position and the rest of the spawn set-up come with the player's state code.
+    spawning_ = true;
+    spawnCounter_ = 0;
+}
+
+void PlayerPony::Freeze(int32_t mashes) {
+    frozen_ = true;
+    mashCounter_ = mashes;
+}
+
+// --- Camera and log ----------------------------------------------------------------
+
 void PlayerPony::GetCameraTarget(float& x, float& y) const {
-    x = box_[HitboxRecord::kX];
-    y = box_[HitboxRecord::kY];
+    // Hand-over: the camera channels of Player_SetCameraVars adjust this point.
+    x = (box_[H::kLeft] + box_[H::kRight]) / 2.0f;
+    y = (box_[H::kTop] + box_[H::kBottom]) / 2.0f - 20.0f;
 }
 
 void PlayerPony::GetLogState(PlayerLogState& out) const {
     out = PlayerLogState{};
-    out.x = box_[HitboxRecord::kX];
-    out.y = box_[HitboxRecord::kY];
+    out.x = box_[H::kX];
+    out.y = box_[H::kY];
+    out.vx = vx_;
+    out.vy = vy_;
+    out.mode = spawning_ ? "teleport" : dying_ ? "dying" : frozen_ ? "frozen" : onLadder_ ? "ladder" : onGround_ ? "ground" : "air";
+    const bool bits[] = {facingLeft_,  standingIdle_, falling_,      wallSliding_,   kicking_,       dashing_,
+                         dashJump_,    inWater_,      rising_,       onGround_,      ceiling_,       leftBlocked_,
+                         rightBlocked_, wallNearLeft_, wallNearRight_, slippery_,    frozen_,        onLadder_,
+                         momentumCarry_, airDashAvailable_, lockedThisTick_};
+    for (uint32_t i = 0; i < sizeof bits / sizeof bits[0]; ++i)
+        if (bits[i]) out.flags |= 1u << i;
+    out.health = health_;
 }

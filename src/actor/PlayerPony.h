@@ -1,29 +1,106 @@
 #pragma once
-// The player character. For now only what the entity manager, the level
-// loader and the camera need of it: it is built with the manager, heads the
-// main list under "Player", is never destroyed by a walk or a wipe, stands
-// at a position with a hitbox around it, and offers the camera a point to
-// follow. Movement, weapons and state join it with the player's own code.
+// The player character: the movement state, the per-tick update that runs
+// the controls, the ground and air moves, ladders, water, ice, push zones
+// and the collision sweep, and what the entity manager, the level loader,
+// the camera and the state log need of it.
+//
+// The code is split by subject: PlayerPony.cpp holds the data model, the
+// tick and the small interface; PlayerMovement.cpp the control intake, the
+// mode update, the contact probe, the ground move, the double tap,
+// knock-back and teleport-in; PlayerAir.cpp the air move, the wall slide and
+// kick, the air dash and ladders.
+//
+// All movement arithmetic is 32-bit float in the order written here (the
+// build has -ffp-contract=off), so a replay gives the same bits. Speeds are
+// world pixels per tick, durations ticks, y grows downwards. Counters hold
+// -1 while they are not running.
+//
+// Later systems (doors, dying, damage, weapons, sprites spawned by script,
+// the level fade, the mech) meet the tick at one place each, marked
+// "Hand-over:" in the sources.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "entity/RootEntity.h"
+#include "util/LinkedList.h"
 
-// What the per-tick state log writes of the player (-statelog).
+// The state log's view of the player (-statelog). `flags` has one bit per
+// PlayerLogFlag below.
 struct PlayerLogState {
     float x = 0.0f, y = 0.0f, vx = 0.0f, vy = 0.0f;
-    // One word for the movement mode ("ground", "air", "ladder", ...).
+    // "teleport", "dying", "frozen", "ladder", "ground" or "air".
     const char* mode = "none";
-    // The state flags, one bit each (the bits are listed where they are set).
     uint32_t flags = 0;
     int32_t health = 0;
 };
 
+// Bit numbers of PlayerLogState::flags, in this fixed order.
+enum PlayerLogFlag : uint32_t {
+    kLogFacingLeft = 0,
+    kLogStandingIdle = 1,
+    kLogFalling = 2,
+    kLogWallSliding = 3,
+    kLogWallKicking = 4,
+    kLogDashing = 5,
+    kLogDashJump = 6,
+    kLogInWater = 7,
+    kLogRising = 8,
+    kLogOnGround = 9,
+    kLogCeiling = 10,
+    kLogLeftBlocked = 11,
+    kLogRightBlocked = 12,
+    kLogWallNearLeft = 13,
+    kLogWallNearRight = 14,
+    kLogSlippery = 15,
+    kLogFrozen = 16,
+    kLogOnLadder = 17,
+    kLogMomentumCarry = 18,
+    kLogAirDashAvailable = 19,
+    kLogControlLocked = 20,  // the lock list emptied the controls this tick
+};
+
+// Program-wide movement values, editable from the debug menu (whose labels
+// are given). Read every tick; run and dash speed are copied into the
+// player at creation and when the debug menu closes.
+struct PlayerMovementTunables {
+    float airReduction = 0.075f;           // "Air Reduction"
+    float groundReductionKey = 0.15f;      // "Ground Reduction Key"
+    float groundReductionNoKey = 0.075f;   // "Ground Reduction No Key"
+    float runningSpeed = 2.0f * 1.55f;     // "Running Speed"
+    float dashingSpeed = 3.5f * 1.55f;     // "Dashing Speed"
+};
+PlayerMovementTunables& GetPlayerTunables();
+
+class LadderZone;
+
 class PlayerPony : public RootEntity {
 public:
-    // The hitbox size until the player's own code sets it.
-    static constexpr float kBoxWidth = 16.0f;
-    static constexpr float kBoxHeight = 30.0f;
+    // The box at creation.
+    static constexpr float kBoxWidth = 19.0f;
+    static constexpr float kBoxHeight = 52.0f;
+    static constexpr float kStartX = 100.0f;
+    static constexpr float kStartY = 100.0f;
+
+    // Upgrade numbers (saves, passwords and scripts use them).
+    enum Upgrade : int32_t { kBuster = 1, kAmmo = 2, kBoots = 3, kChest = 4, kWings = 5 };
+
+    // The controls the movement reads, by slot.
+    enum ControlSlot : int {
+        kUp, kDown, kLeft, kRight, kJump, kShoot, kAltShot, kDash, kShoulderL, kShoulderR,
+        kWeapon1, kWeapon9 = kWeapon1 + 8, kSlotCount
+    };
+
+    // The player's copy of one control record.
+    struct ControlRecord {
+        std::string name;
+        bool pressed = false;
+        bool released = false;
+        bool held = false;
+        // Stays set after a release until a shot consumes it.
+        bool releaseLatch = false;
+    };
 
     PlayerPony();
 
@@ -31,11 +108,77 @@ public:
     // say) is refused, so the update walk never removes it.
     void SetDestruct(bool destruct) override;
 
+    // --- RootEntity slots.
     void GetPosition(float& x, float& y, float& z) override;
     bool HasHitbox() override { return true; }
     void GetHitbox(HitboxRecord& out) override;
-    // Centres the hitbox on (x, y).
+    // Puts the box's top-left corner at (x, y, z) truncated to whole
+    // pixels; a player not on the ground counts as airborne (frames since
+    // landing 1). The name is the slot's: no centring is done.
     void SetPositionAutoCenter(float x, float y, float z) override;
+    bool IsTouchingSide(int side) override;
+    void ApplyPush(float x, float y, float z) override;
+    void Update() override;
+
+    // --- Steps of the tick (public so tools and tests can drive them).
+    void ControlIntake();
+    void UpdatePosition();
+    void ModeUpdate();
+    void ProbeContacts();
+    void GroundMove();
+    void AirMove();
+    LadderZone* FindLadder(bool up);
+    void GrabLadder(RootEntity* ladder);
+    void ReleaseLadder();
+    void LadderMove();
+    // The map manager's per-tick notification; nothing movement reads.
+    void MapTick() {}
+
+    // --- Control locks and emulation.
+    void AddControlLock(const char* name);
+    void RemoveControlLock(const char* name);
+    // "*" removes every lock.
+    void RemoveControlLocksByPrefix(const char* prefix);
+    bool IsControlLocked() const;
+    bool HasControlLock(const char* name) const { return locks_.IndexOfName(name) >= 0; }
+    int ControlLockCount() const { return locks_.Count(); }
+    void ClearControlStates();
+    // Holds `name` for the coming ticks; 0 or less removes it. The count
+    // drops before it is applied, so a control given n ticks is held on
+    // n - 1 of them and released on the next.
+    void SetEmulation(const char* name, int32_t ticks);
+    void ClearEmulation() { emulation_.Clear(); }
+    const ControlRecord& GetControlRecord(int slot) const;
+    bool HasControlRecords() const { return !controls_.empty(); }
+
+    // --- Upgrades (numbers as in Upgrade); other numbers do nothing / false.
+    void GiveUpgrade(int32_t number);
+    bool HasUpgrade(int32_t number) const;
+
+    // Teleport-in: the 180-tick spawn.
+    void StartTeleportIn();
+    bool IsSpawning() const { return spawning_; }
+    // Freezes the player until `mashes` inputs break it out.
+    void Freeze(int32_t mashes = 30);
+    bool IsFrozen() const { return frozen_; }
+    // Copies "Running Speed" and "Dashing Speed" again (debug menu close).
+    void RefreshSpeedsFromTunables();
+    int32_t GetWallKickLockout() const { return wallKickLockout_; }
+    void SetWallKickLockout(int32_t ticks) { wallKickLockout_ = ticks < 0 ? 0 : ticks; }
+    // A hit starts knock-back on the next movement tick.
+    void StartKnockBack() { knockBackStart_ = true; }
+    void SetInjuryTimer(int32_t ticks) { injuryTimer_ = ticks; }
+    int32_t GetHealth() const { return health_; }
+    int32_t GetMaxHealth() const { return maxHealth_; }
+    bool IsOnGround() const { return onGround_; }
+    bool IsOnLadder() const { return onLadder_; }
+    bool IsFacingLeft() const { return facingLeft_; }
+    float GetVX() const { return vx_; }
+    float GetVY() const { return vy_; }
+    float GetRunSpeed() const { return runSpeed_; }
+    float GetDashSpeed() const { return dashSpeed_; }
+    float GetSlideMomentum() const { return slideMomentum_; }
+    int32_t GetLadderTopState() const { return ladderTopState_; }
 
     // The point the camera centres on.
     void GetCameraTarget(float& x, float& y) const;
@@ -43,5 +186,135 @@ public:
     void GetLogState(PlayerLogState& out) const;
 
 private:
+    // --- PlayerMovement.cpp helpers.
+    int DirectionX() const;
+    int DirectionY() const;
+    bool Pressed(int slot) const { return GetControlRecord(slot).pressed; }
+    bool Held(int slot) const { return GetControlRecord(slot).held; }
+    bool Released(int slot) const { return GetControlRecord(slot).released; }
+    bool HasMovementControls() const;
+    void ClearMovementRecords();
+    void RebuildControlSlots();
+    void DoubleTap(int dir);
+    bool DoubleTapDirectionHeld() const;
+    void KnockBack();
+    void TeleportTick();
+    void Wind(bool clamp);
+    float SlideFriction();
+    bool OverlapsAny(const char* listName);
+    void Sweep(float step);
+    void PlaySound(const char* name);
+    // --- PlayerAir.cpp helpers.
+    void WallSlide();
+    void WallKick();
+    void AirDash();
+    RootEntity* CurrentLadder();
+
+    // Box and position.
     HitboxRecord box_;
+    HitboxRecord hitBox_;  // the projectile test's copy, refreshed before it
+    float width_ = kBoxWidth, height_ = kBoxHeight, depth_ = 0.0f;
+
+    // Velocity and forces.
+    float vx_ = 0.0f, vy_ = 0.0f, vz_ = 0.0f;
+    float pushX_ = 0.0f, pushY_ = 0.0f, pushZ_ = 0.0f;
+    float slideMomentum_ = 0.0f;
+    float accelX_ = 0.0f, accelZ_ = 0.0f;
+    float gravity_ = 0.5f;
+    float maxSpeedX_ = 10.0f;
+    float fallCap_ = 155.0f;
+    float slopeJumpBonus_ = 0.0f;
+
+    // Movement parameters: base values times 1.55, as float products.
+    float normalGravity_ = 0.25f * 1.55f;
+    float wallSlideGravity_ = 0.25f * 1.55f;
+    float normalMaxFall_ = 4.5f * 1.55f;
+    float wallSlideMaxFall_ = 1.75f * 1.55f;
+    float jumpVelocity_ = -5.2f * 1.55f;
+    float runSpeed_ = 0.0f;   // from the tunables
+    float dashSpeed_ = 0.0f;  // from the tunables
+    float wallKickJumpVelocity_ = -5.2f * 1.55f;
+    float knockBackSpeed_ = 1.0f;
+    float knockBackVelocity_ = -2.9f;
+
+    // Contact flags.
+    bool ceiling_ = false, leftBlocked_ = false, rightBlocked_ = false;
+    bool wallNearLeft_ = false, wallNearRight_ = false, onGround_ = false;
+
+    // State flags.
+    bool facingLeft_ = false;
+    bool standingIdle_ = false;
+    bool falling_ = false;
+    bool wallSliding_ = false;
+    bool kicking_ = false;
+    bool dashing_ = false;
+    bool dashJump_ = false;
+    bool inWater_ = false;
+    bool pressedDash_ = false, pressedJump_ = false, pressedFire_ = false;
+    bool rising_ = false;
+    bool kickLeft_ = false, kickRight_ = false;
+    bool momentumCarry_ = false;
+    bool slideCarry_ = false;
+    bool slippery_ = false;
+    bool dashAllowed_ = true;
+    bool doubleTapSetting_ = true;
+    bool airDashAvailable_ = false;
+    bool rirudarur_ = false;
+    bool frozen_ = false;
+    bool onLadder_ = false;
+    bool lockedThisTick_ = false;
+    bool kickFacingLeft_ = false;
+    bool shake_ = false;
+
+    // Counters.
+    int32_t injuryTimer_ = -1;
+    int32_t invincibilityTimer_ = 0;
+    int32_t customInvincibility_ = 0;
+    int32_t minJumpHold_ = 0;
+    int32_t wallKickCooldown_ = 0;
+    int32_t kickTimer_ = 0;
+    int32_t dashFrames_ = -1;
+    int32_t dashEndCounter_ = -1;
+    int32_t airFrames_ = -1;
+    int32_t framesSinceLanding_ = -1;
+    int32_t wallSlideFrames_ = -1;
+    int32_t wallKickFrames_ = -1;
+    int32_t idleCounter_ = -1;
+    int32_t groundFramesSinceDash_ = 100;
+    int32_t tapCounter_ = -1;
+    int32_t tapDir_ = 0;        // the direction the counter runs for
+    bool tapTriggered_ = false;  // a double tap asks for a dash this tick
+    int32_t tapDashDir_ = 0;     // the direction that triggered the running dash
+    int32_t moveLockTimer_ = -1;
+    int32_t bubbleTimer_ = 0;
+    int32_t mashCounter_ = 0;
+    int32_t ladderFrames_ = -1;
+    int32_t climbFrame_ = 0;
+    int32_t ladderTopState_ = -1;
+    float ladderDrawOffset_ = -30.0f;
+    int32_t climbDir_ = 0;  // -1 up, +1 down
+    int32_t ladderId_ = -1;  // the ladder climbed, by id (it may go away)
+    bool ladderFacingLeft_ = false;
+    int32_t shootPoseTimer_ = -1;
+    int32_t wallKickLockout_ = 12;  // "Lockout"
+    float lastWaterSurface_ = 0.0f;
+
+    // State the later systems drive (health, damage, death, spawn).
+    int32_t health_ = 1;
+    int32_t maxHealth_ = 18;
+    bool knockBackStart_ = false;
+    bool dying_ = false;
+    int32_t dyingCounter_ = -1;
+    bool spawning_ = false;
+    int32_t spawnCounter_ = 0;
+    bool ridingMech_ = false;
+    // Wings, Buster, Chest, Boots, Ammo.
+    uint8_t upgradeWings_ = 0, upgradeBuster_ = 0, upgradeChest_ = 0, upgradeBoots_ = 0, upgradeAmmo_ = 0;
+
+    // Controls: the copies, the slots the movement reads, the locks (names
+    // only) and the emulated controls (name, ticks left).
+    std::vector<ControlRecord> controls_;
+    int slotIndex_[kSlotCount];
+    LinkedList<int32_t> locks_{true};
+    LinkedList<int32_t> emulation_{true};
 };

@@ -90,6 +90,8 @@ public:
     // Appends a copy under `name`.
     void AddControl(const char* name, const Control& control);
     int ControlCount() const { return controls_.Count(); }
+    // All controls in order (the player copies their states every tick).
+    LinkedList<Control>& GetControlList() { return controls_; }
 
     // --- From the event handler.
     // The snapshot just taken for a key, mouse-button or joystick event.

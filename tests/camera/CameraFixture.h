@@ -55,7 +55,12 @@ protected:
         EXPECT_TRUE(GetLuaManager()->ExecuteString(code.c_str())) << code;
         return ::testing::internal::GetCapturedStderr();
     }
-    void PlacePlayer(float x, float y) { Global().entityManager->GetPlayer()->SetPositionAutoCenter(x, y, 0.0f); }
+    // Places the player so that the point it offers the camera (the box's
+    // centre, 20 above) is (x, y), or half a pixel right of it: the box's
+    // corner is a whole pixel and the box is 19 wide.
+    void PlacePlayer(float x, float y) {
+        Global().entityManager->GetPlayer()->SetPositionAutoCenter(x - 9.0f, y - 6.0f, 0.0f);
+    }
     HitboxRecord PlayerBox() {
         HitboxRecord box;
         Global().entityManager->GetPlayer()->GetHitbox(box);

@@ -79,7 +79,7 @@ protected:
         lua_pop(Lua(), 1);
         return v;
     }
-    void PlayerCentre(float& x, float& y) {
+    void PlayerPosition(float& x, float& y) {
         float z;
         Global().entityManager->GetPlayer()->GetPosition(x, y, z);
     }
@@ -294,7 +294,7 @@ TEST_F(MapManagerTest, AWarpToAnUnsetOrOutOfRangeSlotLandsOnTheDropPoint) {
         Maps().Update();  // places the player
         const std::string err = ::testing::internal::GetCapturedStderr();
         float x, y;
-        PlayerCentre(x, y);
+        PlayerPosition(x, y);
         if (slot == 2) {
             EXPECT_EQ(x, 60.0f);
             EXPECT_EQ(y, 10.0f);

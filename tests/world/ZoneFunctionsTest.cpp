@@ -298,9 +298,9 @@ TEST_F(ZoneFunctionsTest, WaterForEmAmIInWater) {
     Run("Water_Create('Pool', 0, 100, 200, 300)");
     RootEntity* player = Manager().GetPlayer();
     library_.SetActiveObject(player);
-    player->SetPositionAutoCenter(50, 100, 0);  // 30 high: feet at 115, raised to 95
+    player->SetPositionAutoCenter(50, 67, 0);  // 52 high from its top: feet at 119, raised to 99
     EXPECT_EQ(Eval("EM_AmIInWater()"), "false");
-    player->SetPositionAutoCenter(50, 105, 0);  // feet at 120, raised to 100: touching
+    player->SetPositionAutoCenter(50, 68, 0);  // feet at 120, raised to 100: touching
     EXPECT_EQ(Eval("EM_AmIInWater()"), "true");
 }
 
