@@ -1,0 +1,216 @@
+// The player driven by replays through the real program, checked through
+// the per-tick state log: a hand-written replay on a flat level, and keys
+// pressed into a window, recorded and replayed headless with the same log.
+
+#include "support/Program.h"
+#include "world/LevelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LogLine {
+    unsigned tick = 0;
+    uint32_t x = 0, y = 0, vx = 0, vy = 0;
+    std::string mode;
+};
+
+float FromBits(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+uint32_t Bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+std::vector<LogLine> ParseLog(const std::string& text) {
+    std::vector<LogLine> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        LogLine l;
+        char mode[16] = {};
+        if (std::sscanf(line.c_str(), "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z]",
+                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode) == 6) {
+            l.mode = mode;
+            lines.push_back(l);
+        }
+    }
+    return lines;
+}
+
+// A 40 x 15 level, solid from row 10 (y = 240) down.
+std::string MakeFlatTree() {
+    const std::string dir = MakeTempDir("playerwalk");
+    std::filesystem::copy(std::string(IRONVALE_TEST_TREES) + "/playerwalk", dir,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(dir + "/Data/Maps");
+    const int16_t w = 40, h = 15;
+    std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
+    for (int c = 0; c < w; ++c)
+        for (int r = 10; r < h; ++r) tiles[static_cast<size_t>(c * h + r)] = 0;
+    WriteLevelFile(dir + "/Data/Maps/Flat.clf", {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                                                 {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)}});
+    return dir;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+// Right (key 83) held from tick 250 to 269, then Jump (Z, key 26) pressed at
+// tick 280 and released at 281.
+std::string WalkAndJumpReplay() {
+    std::string replay = "IVREPLAY 1\nseed 99\njoystick none\n";
+    for (int t = 1; t <= 290; ++t) {
+        replay += std::to_string(t);
+        if (t == 250) replay += " kd 83 83";
+        if (t == 270) replay += " ku -";
+        if (t == 280) replay += " kd 26 26";
+        if (t == 281) replay += " ku -";
+        replay += "\n";
+    }
+    return replay + "end 290\n";
+}
+
+TEST(PlayerReplay, WalkingAndJumpingOnAFlatLevelTickByTick) {
+    const std::string dir = MakeFlatTree();
+    WriteText(dir + "/walk.ivr", WalkAndJumpReplay());
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", "290", "-replay", "walk.ivr",
+                                  "-statelog", "walk.log"},
+                                 ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    const auto log = ParseLog(ReadFile(dir + "/walk.log"));
+    ASSERT_EQ(log.size(), 290u);
+
+    // Standing on the floor before the key: x = 100, y = 188.
+    const LogLine& before = log[248];
+    EXPECT_EQ(before.mode, "ground");
+    EXPECT_EQ(FromBits(before.x), 100.0f);
+    EXPECT_EQ(FromBits(before.y), 188.0f);
+    // Running: vx is the run speed 2.0 x 1.55 in every tick the key is held,
+    // and the box moves 3 or 4 whole pixels a tick (the rest is carried).
+    const float run = 2.0f * 1.55f;
+    float lastX = FromBits(before.x);
+    for (unsigned t = 250; t < 270; ++t) {
+        const LogLine& l = log[t - 1];
+        EXPECT_EQ(l.vx, Bits(run)) << "tick " << t;
+        EXPECT_EQ(l.mode, "ground") << "tick " << t;
+        const float step = FromBits(l.x) - lastX;
+        EXPECT_TRUE(step == 3.0f || step == 4.0f) << "tick " << t << " step " << step;
+        lastX = FromBits(l.x);
+    }
+    // Twenty ticks at 3.1 carry 62 pixels, give or take the carry's start.
+    const float gain = lastX - 100.0f;
+    EXPECT_TRUE(gain == 61.0f || gain == 62.0f) << gain;
+    // Released: standing, vx 0, y unchanged.
+    EXPECT_EQ(FromBits(log[270].vx), 0.0f);
+    EXPECT_EQ(FromBits(log[270].y), 188.0f);
+    // The jump: vy = jump velocity, then gravity is added in the same tick.
+    const float jump = -5.2f * 1.55f, gravity = 0.25f * 1.55f;
+    EXPECT_EQ(log[279].vy, Bits(jump + gravity));
+    EXPECT_EQ(log[280].mode, "air");
+    EXPECT_LT(FromBits(log[280].y), 188.0f);
+}
+
+TEST(PlayerReplay, RunTwiceTheSameReplayGivesTheSameLog) {
+    const std::string dir = MakeFlatTree();
+    WriteText(dir + "/walk.ivr", WalkAndJumpReplay());
+    for (const char* log : {"a.log", "b.log"}) {
+        ProcessResult r = RunProcess(
+            {IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", "290", "-replay", "walk.ivr", "-statelog", log},
+            ProgramIn(dir));
+        ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    }
+    EXPECT_EQ(ReadFile(dir + "/a.log"), ReadFile(dir + "/b.log"));
+}
+
+// Waits until the update trace has shown `count` more ticks after `from`;
+// returns where the last one was seen (npos when the run ended first).
+size_t WaitTicks(ChildProcess& game, size_t from, int count) {
+    for (int i = 0; i < count && from != std::string::npos; ++i)
+        from = game.WaitForErr("[ControlManager Begin Update]", from + 1);
+    return from;
+}
+
+TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) {
+    XvfbServer x;
+    ASSERT_TRUE(x.Running()) << x.Error();
+    const std::string dir = MakeFlatTree();
+    // Every tick traces the controls, so the test knows when a key arrived.
+    WriteText(dir + "/Configuration.lua", "OM_DefineOption(\"Debug_ControlManager\", \"B\", true)\n");
+    ChildProcess game({IRONVALE_BIN, "-skipto", "Flat", "-record", "window.ivr", "-statelog", "window.log"},
+                      WindowedProgramIn(dir, x));
+    ASSERT_TRUE(game.Started());
+    size_t seen = game.WaitForErr("[ControlManager Begin Update]");
+    ASSERT_NE(seen, std::string::npos) << game.Err();
+    const unsigned long window = x.WindowNamed("Ironvale");
+    ASSERT_NE(window, 0ul);
+    // Past any teleport-in, then run right for a while, stop, and jump.
+    seen = WaitTicks(game, seen, 200);
+    ASSERT_NE(seen, std::string::npos) << game.Err();
+    const struct {
+        const char* action;
+        const char* key;
+        const char* trace;
+        int ticksAfter;
+    } steps[] = {{"keydown", "Right", "State of Right is 1\n", 15},
+                 {"keyup", "Right", "State of Right is 0\n", 5},
+                 {"keydown", "z", "State of Jump is 1\n", 4},
+                 {"keyup", "z", "State of Jump is 0\n", 30}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.action) + " " + step.key);
+        ASSERT_TRUE(ExitedCleanly(x.RunTool({"xdotool", step.action, "--window", std::to_string(window), step.key})));
+        seen = game.WaitForErr(step.trace, seen);
+        ASSERT_NE(seen, std::string::npos) << game.Err();
+        seen = WaitTicks(game, seen, step.ticksAfter);
+        ASSERT_NE(seen, std::string::npos) << game.Err();
+    }
+    EXPECT_TRUE(x.CloseWindow(window));
+    const ProcessResult live = game.Finish();
+    ASSERT_TRUE(ExitedCleanly(live));
+
+    const std::string windowLog = ReadFile(dir + "/window.log");
+    const auto lines = ParseLog(windowLog);
+    ASSERT_GT(lines.size(), 250u);
+    // The player ran and jumped.
+    bool ran = false, jumped = false;
+    for (const LogLine& l : lines) {
+        ran = ran || FromBits(l.vx) > 3.0f;
+        jumped = jumped || l.mode == "air";
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(jumped);
+
+    ProcessResult replayed =
+        RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", std::to_string(lines.size()), "-replay",
+                    "window.ivr", "-statelog", "headless.log"},
+                   ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(replayed)) << replayed.err;
+    const std::string headlessLog = ReadFile(dir + "/headless.log");
+    std::istringstream a(windowLog), b(headlessLog);
+    std::string la, lb;
+    int number = 0;
+    while (true) {
+        const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
+        ++number;
+        if (!ga && !gb) break;
+        ASSERT_EQ(ga ? la : "(end)", gb ? lb : "(end)") << "line " << number;
+    }
+}
+
+}  // namespace

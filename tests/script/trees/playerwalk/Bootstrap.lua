@@ -1,0 +1,3 @@
+-- A game tree for the player's replays: a flat level (the test writes
+-- Data/Maps/Flat.clf) and nothing else, so the state log shows the player
+-- alone.
