@@ -29,6 +29,7 @@ const char kUsage[] =
     "  -screenshot FILE   when quitting, save the last drawn frame as a PNG (windowed)\n"
     "  -record FILE       record the seed and every tick's input into the replay FILE\n"
     "  -replay FILE       play the input recorded in FILE instead of the devices' (seeds from it)\n"
+    "  -statelog FILE     write a line of the player's and the entities' state after every tick to FILE\n"
     "  --help             print this text and exit\n"
     "  --version          print the version and exit\n";
 
@@ -124,6 +125,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, GlobalStat
             if (value) g.recordPath = value;
         } else if (std::strcmp(arg, "-replay") == 0) {
             if (value) g.replayPath = value;
+        } else if (std::strcmp(arg, "-statelog") == 0) {
+            if (value) g.stateLogPath = value;
         }
     }
     return CommandLineResult::Run;

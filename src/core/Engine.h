@@ -69,4 +69,5 @@ struct Engine {
     EngineMember<Font> systemFont;
     // Just before the main loop.
     EngineMember<ReplayRecorder> replayRecorder;
+    EngineMember<StateLog> stateLog;
 };

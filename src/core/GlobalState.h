@@ -35,6 +35,7 @@ class GUIManager;
 class Font;
 class DataLibrary;
 class ReplayRecorder;
+class StateLog;
 class ReplayPlayer;
 
 using FrameFunction = void (*)(FrameState&);
@@ -116,6 +117,9 @@ struct GlobalState {
     std::string replayPath;
     ReplayRecorder* replayRecorder = nullptr;
     ReplayPlayer* replayPlayer = nullptr;
+    // -statelog FILE: a line of the game's state after every tick.
+    std::string stateLogPath;
+    StateLog* stateLog = nullptr;
 };
 
 GlobalState& Global();

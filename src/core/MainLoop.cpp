@@ -4,6 +4,7 @@
 #include "core/EventSource.h"
 #include "core/Gears.h"
 #include "core/GlobalState.h"
+#include "core/StateLog.h"
 #include "platform/ControlManager.h"
 #include "platform/Replay.h"
 
@@ -97,6 +98,7 @@ void DefaultEventHandler(FrameState& frame) {
             if (g.replayRecorder) g.replayRecorder->WriteTick(g.tickCount);
             if (!g.updateGear) g.updateGear = GameGearUpdate;
             g.updateGear(frame);
+            if (g.stateLog) g.stateLog->WriteTick(g.tickCount, g.entityManager);
             // -ticks: the tick that reaches the limit is the last one; its
             // frame is still drawn by the render call that follows.
             if (g.tickLimit != 0 && g.tickCount >= g.tickLimit) g.quit = true;

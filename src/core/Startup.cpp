@@ -23,6 +23,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "core/ScriptFamilies.h"
+#include "core/StateLog.h"
 #include "util/Random.h"
 #include "world/MapManager.h"
 
@@ -265,6 +266,8 @@ void StartReplayPlayback(Engine& engine) {
 void StartReplayRecording(Engine& engine) {
     GlobalState& g = Global();
     if (g.replayPlayer && g.controlManager) g.controlManager->SetJoystickLayoutOverride(g.replayPlayer->Joystick());
+    if (!g.stateLogPath.empty() && !Publish(engine.stateLog, g.stateLog)->Open(g.stateLogPath))
+        engine.stateLog.reset();
     if (g.recordPath.empty()) return;
     const JoystickLayout joystick = g.controlManager ? g.controlManager->CurrentJoystickLayout() : JoystickLayout{};
     if (!Publish(engine.replayRecorder, g.replayRecorder)->Open(g.recordPath, RandomGetSeed(), joystick))

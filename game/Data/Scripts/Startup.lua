@@ -25,5 +25,15 @@ else
     Debug_ForcePrint("Startup.lua: Data/GUI.clf could not be opened, GUI images left out\n")
 end
 
+-- The player's sound effects (tools/art/make_sounds.py), played by name.
+for _, name in ipairs({"Jump", "Land", "Dash", "Splash", "IceShatterA", "StageSelected", "TeleportIn",
+                       "TeleportOut", "BrisaInjured", "BrisaDying", "CollectTank", "SubtankFill",
+                       "BusterCharging"}) do
+    AudioManager_Register(name, "AsSound", "AsSample", "Data/Audio/Player/" .. name .. ".wav")
+end
+
+-- The player's frames and animations.
+LM_ExecuteScript("Data/Scripts/Player/Setup.lua")
+
 Debug_Print("Difficulty " .. GetNumberVar(SystemVar("Difficulty"), 1) .. "\n")
 Debug_PopPrint("Startup.lua: done\n")

@@ -1,0 +1,84 @@
+// The per-tick state log of the real program: a line per tick in a fixed
+// form, the same file from two headless runs and from a run in a window.
+
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The first line where two logs differ, or "" when they agree.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    const auto la = Lines(a), lb = Lines(b);
+    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const std::string x = i < la.size() ? la[i] : "(end)", y = i < lb.size() ? lb[i] : "(end)";
+        if (x != y) return x + "\n" + y;
+    }
+    return "";
+}
+
+ProcessResult RunDemo(const std::string& log, ProcessOptions options) {
+    return RunProcess({IRONVALE_BIN, "-headless", "-skipto", "TiledDemo", "-ticks", "40", "-seed", "7", "-statelog", log},
+                      std::move(options));
+}
+
+TEST(StateLog, OneLinePerTickTheSameOnEveryRun) {
+    const std::string dir = MakeTempDir("statelog");
+    ProcessResult first = RunDemo(dir + "/a.log", ProgramIn(IRONVALE_GAME_DIR));
+    ASSERT_TRUE(ExitedCleanly(first)) << first.err;
+    ProcessResult second = RunDemo(dir + "/b.log", ProgramIn(IRONVALE_GAME_DIR));
+    ASSERT_TRUE(ExitedCleanly(second)) << second.err;
+    const std::string a = ReadFile(dir + "/a.log"), b = ReadFile(dir + "/b.log");
+    const auto lines = Lines(a);
+    ASSERT_EQ(lines.size(), 40u) << a;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        unsigned tick = 0, bits[4] = {}, flags = 0;
+        int health = 0, entities = 0, end = 0;
+        char mode[16] = {};
+        unsigned long long hash = 0;
+        const int fields = std::sscanf(lines[i].c_str(),
+                                       "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) "
+                                       "mode=%15[a-z] flags=%8x health=%d entities=%d hash=%16llx%n",
+                                       &tick, &bits[0], &bits[1], &bits[2], &bits[3], mode, &flags, &health, &entities,
+                                       &hash, &end);
+        EXPECT_EQ(fields, 10) << lines[i];
+        EXPECT_EQ(static_cast<size_t>(end), lines[i].size()) << lines[i];
+        EXPECT_EQ(tick, i + 1) << lines[i];
+        EXPECT_GE(entities, 1) << lines[i];  // the player at least
+    }
+    EXPECT_EQ(FirstDifference(a, b), "");
+}
+
+TEST(StateLog, AWindowedRunLogsWhatAHeadlessRunLogs) {
+    const std::string dir = MakeTempDir("statelog-window");
+    ProcessResult headless = RunDemo(dir + "/headless.log", ProgramIn(IRONVALE_GAME_DIR));
+    ASSERT_TRUE(ExitedCleanly(headless)) << headless.err;
+    XvfbServer x;
+    ASSERT_TRUE(x.Running()) << x.Error();
+    ProcessResult windowed = RunProcess({IRONVALE_BIN, "-skipto", "TiledDemo", "-ticks", "40", "-seed", "7", "-statelog",
+                                         dir + "/window.log"},
+                                        WindowedProgramIn(IRONVALE_GAME_DIR, x));
+    ASSERT_TRUE(ExitedCleanly(windowed)) << windowed.err;
+    EXPECT_EQ(FirstDifference(ReadFile(dir + "/headless.log"), ReadFile(dir + "/window.log")), "");
+}
+
+TEST(StateLog, AFileThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "2", "-statelog", "/nonexistent/dir/s.log"},
+                                 ProgramIn(IRONVALE_GAME_DIR));
+    EXPECT_TRUE(ExitedCleanly(r)) << r.err;
+    EXPECT_NE(r.err.find("State log: cannot write /nonexistent/dir/s.log ("), std::string::npos) << r.err;
+}
+
+}  // namespace
