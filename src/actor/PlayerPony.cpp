@@ -44,17 +44,26 @@ void PlayerPony::Update() {
         return;
     }
     if (dying_) {
-        // Hand-over: the dying sequence runs here.
+        DyingTick();
+        // The death ended in a respawn: the level was loaded again and the
+        // teleport-in has begun.
+        if (!dying_) return;
     } else {
-        // Hand-over: the damage-zone test, then (unless knock-back started this tick) the projectile test on hitBox_.
+        DamageZoneTest();
+        // Not on the tick a hit from a zone started the knock-back.
+        if (!dying_ && !knockBackStart_) ProjectileTest();
     }
-    // Hand-over: the checkpoint update runs here.
+    CheckpointUpdate();
     ControlIntake();
     UpdatePosition();
     if (ridingMech_) {
         // Hand-over: the mech-riding update replaces the mode update.
     } else {
+        // An invincibility the mode update starts (the end of an injury)
+        // starts with its length.
+        const int32_t invincibleBefore = invincibilityTimer_;
         ModeUpdate();
+        if (invincibilityTimer_ > invincibleBefore) gs_.invincibilityLength = invincibilityTimer_;
     }
     if (invincibilityTimer_ > 0) --invincibilityTimer_;
     // Hand-over: charge timers, the animation tick, charge particles and a special weapon's charge effect past 30 ticks.
@@ -124,24 +133,7 @@ bool PlayerPony::HasUpgrade(int32_t number) const {
     }
 }
 
-void PlayerPony::StartTeleportIn() {
-    // Hand-over: the respawn position and the rest of the spawn set-up come with the player's state code.
-    spawning_ = true;
-    spawnCounter_ = 0;
-}
-
-void PlayerPony::Freeze(int32_t mashes) {
-    frozen_ = true;
-    mashCounter_ = mashes;
-}
-
 // --- Camera and log ----------------------------------------------------------------
-
-void PlayerPony::GetCameraTarget(float& x, float& y) const {
-    // Hand-over: the camera channels of Player_SetCameraVars adjust this point.
-    x = (box_[H::kLeft] + box_[H::kRight]) / 2.0f;
-    y = (box_[H::kTop] + box_[H::kBottom]) / 2.0f - 20.0f;
-}
 
 void PlayerPony::GetLogState(PlayerLogState& out) const {
     out = PlayerLogState{};

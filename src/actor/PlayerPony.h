@@ -317,4 +317,185 @@ private:
     int slotIndex_[kSlotCount];
     LinkedList<int32_t> locks_{true};
     LinkedList<int32_t> emulation_{true};
+    // --- Game state: health, damage, death, checkpoints, scripting.
+    // PlayerState.cpp holds the state and its rules, PlayerFunctions.cpp the
+    // Player_ script family, PlayerDraw.cpp the drawing.
+public:
+    static constexpr int kAnimationSlots = 28;
+    enum AnimationLayer : int { kLayerBody, kLayerBoots, kLayerChest, kLayerBuster, kLayerHelmet, kLayerProto, kLayerCount };
+    static constexpr int32_t kDyingEnd = 168;
+    static constexpr int32_t kDefaultInvincibility = 120;
+    // The early part of an invincibility, in which nothing more hurts.
+    static constexpr int32_t kEarlyInvincibility = 15;
+    static constexpr int32_t kInstantKillDamage = 200;
+    static constexpr float kSubTankUnits = 28.0f;
+
+    // What a password or a save hands over.
+    struct PasswordRecord {
+        uint8_t subTankBits = 0;
+        float subTankFills[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        uint8_t heartTankBits = 0;
+        uint8_t upgradeBits = 0;
+        uint16_t progressFlags = 0;
+    };
+
+    // One axis of the camera target (Player_SetCameraVars).
+    struct CameraChannel {
+        int32_t mode = 0;
+        float offset = 0.0f;
+        float a = 0.0f, b = 0.0f;
+    };
+
+    void Render() override;
+    void RenderLightMask() override;
+    // The overlay pass's second drawing of the player.
+    void RenderAboveOverlay();
+
+    // Health and containers.
+    void SetHealth(int32_t health) { health_ = health; }
+    void SetMaxHealth(int32_t n);
+    void ToggleUpgrade(int32_t number);
+    void AddSubTank();
+    void FillSubTanks(int32_t units);
+    void DrainSubTank(int32_t index, int32_t units);
+    void PackSubTanks();
+    int32_t GetSubTanksOwned() const { return gs_.subTanksOwned; }
+    float GetSubTankFill(int i) const { return i >= 0 && i < 4 ? gs_.subTankFill[i] : 0.0f; }
+    uint16_t GetProgressFlags() const { return gs_.progressFlags; }
+    void SetProgressFlags(uint16_t flags) { gs_.progressFlags = flags; }
+    uint16_t GetHeartTankBits() const { return gs_.heartTankBits; }
+    uint16_t GetSubTankBits() const { return gs_.subTankBits; }
+
+    // Damage, death and respawn.
+    void SetPendingDamage(int32_t amount) { gs_.pendingDamage = amount; }
+    int32_t GetPendingDamage() const { return gs_.pendingDamage; }
+    // A hit that leaves the player alive: knock-back, injury, "Injury" lock.
+    void Hit();
+    void StartDying();
+    bool IsDying() const { return dying_; }
+    int32_t GetDyingCounter() const { return dyingCounter_; }
+    int32_t GetSpawnCounter() const { return spawnCounter_; }
+    void SetSpawnCounter(int32_t counter) { spawnCounter_ = counter; }
+    int32_t GetInjuryTimer() const { return injuryTimer_; }
+    int32_t GetInvincibilityTimer() const { return invincibilityTimer_; }
+    int32_t GetInvincibilityLength() const { return gs_.invincibilityLength; }
+    // Starts an invincibility of `ticks` (and remembers its length).
+    void SetInvincibility(int32_t ticks);
+    void SetCustomInvincibility(int32_t ticks) { customInvincibility_ = ticks; }
+    bool IsInvincible() const { return invincibilityTimer_ > 0; }
+    // The first ticks of an invincibility, which ignore projectiles and
+    // pickups. Only a running invincibility has them.
+    bool IsEarlyInvincible() const {
+        return invincibilityTimer_ > 0 && invincibilityTimer_ >= gs_.invincibilityLength - kEarlyInvincibility;
+    }
+    bool IsLateInvincible() const { return invincibilityTimer_ > 0 && !IsEarlyInvincible(); }
+    void DamageZoneTest();
+    void ProjectileTest();
+    void DyingTick();
+    void CheckpointUpdate();
+    void Respawn();
+    void ResetForLevel();
+    void ClearRespawnPoint();
+    void ApplyPassword(const PasswordRecord& record);
+    void ResetToBaseState();
+    void SetCutsceneBypass(bool on) { gs_.cutsceneBypass = on; }
+    bool GetCutsceneBypass() const { return gs_.cutsceneBypass; }
+
+    // Spawn and respawn points.
+    void SetLevelSpawnPoint(float x, float y) {
+        gs_.levelSpawnX = x;
+        gs_.levelSpawnY = y;
+    }
+    void GetRespawnPoint(float& x, float& y) const {
+        x = gs_.respawnX;
+        y = gs_.respawnY;
+    }
+    void SetRespawnPoint(float x, float y) {
+        gs_.respawnX = x;
+        gs_.respawnY = y;
+    }
+    // Where a level load drops the player instead of the level's drop
+    // point: the respawn point, when neither coordinate is -1.
+    bool GetOverrideDropPoint(float& x, float& y) const;
+    // The camera position a respawn asks the level load for (the
+    // checkpoint's camera); answered once.
+    bool TakeCameraRequest(float& x, float& y);
+    RootEntity* GetCurrentCheckpoint() const { return gs_.checkpoint; }
+
+    // The mech ridden. Entity wipes clear it first: the mech goes with them.
+    RootEntity* GetMech() const { return gs_.mech; }
+    // Boards `mech` (only when not riding one already).
+    void EnterMech(RootEntity* mech);
+    void ForgetMech();
+
+    // Scripted appearance.
+    // Slot of a layer = the animation at `path`; "NULL" clears; false when
+    // the path names no animation (nothing changes).
+    bool SetLayerAnimation(int layer, int32_t slot, const char* path);
+    bool SetChargeAnimation(int32_t slot, const char* path);
+    const std::string& GetLayerAnimationPath(int layer, int32_t slot) const;
+    void SetForcedAnimation(int32_t slot, int32_t frame) {
+        gs_.forcedSlot = slot;
+        gs_.forcedFrame = frame;
+    }
+    void SetInWater(bool on) { inWater_ = on; }
+    void SetScriptOffsets(float x, float y) {
+        gs_.scriptOffsetX = x;
+        gs_.scriptOffsetY = y;
+    }
+    void SetRenderOverOverlay(bool on) { gs_.renderOverOverlay = on; }
+    void SetRirudarur(bool on) { rirudarur_ = on; }
+    bool IsRirudarur() const { return rirudarur_; }
+    void SetLightRadius(float r) { gs_.lightRadius = r; }
+    float GetLightRadius() const { return gs_.lightRadius; }
+    void SetHidden(bool on) { gs_.hidden = on; }
+    bool GetPressedFire() const { return pressedFire_; }
+    bool GetPressedDash() const { return pressedDash_; }
+    bool GetPressedJump() const { return pressedJump_; }
+    void SetCameraVars(int32_t xMode, float xA, float xB, int32_t yMode, float yA, float yB);
+    const CameraChannel& GetCameraChannel(int axis) const { return camera_[axis & 1]; }
+    // The body slot and frame the state chooses this frame (-1 when none).
+    void ChooseBodyAnimation(int32_t& slot, int32_t& tick, bool& timed) const;
+
+private:
+    // Everything of the game state that returns to its creation value on a
+    // reset to the base state (the animation tables are kept: they are the
+    // player's art, not its state).
+    struct GameState {
+        uint16_t progressFlags = 0, heartTankBits = 0, subTankBits = 0;
+        int32_t pendingDamage = 0;
+        int32_t invincibilityLength = -1;
+        int32_t healAmount = 0, weaponEnergyAmount = 0;
+        int32_t heartTankTimer = -1, subTankTimer = -1;
+        int32_t subTanksOwned = 0;
+        int32_t subTankCapacity = 28;
+        float subTankFill[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float lightRadius = 128.0f;
+        bool renderOverOverlay = false;
+        bool cutsceneBypass = false;
+        float levelSpawnX = kStartX, levelSpawnY = kStartY;
+        float respawnX = -1.0f, respawnY = -1.0f;
+        RootEntity* checkpoint = nullptr;
+        RootEntity* mech = nullptr;
+        bool hidden = false;
+        float drawOffsetX = -40.0f;
+        float scriptOffsetX = 0.0f, scriptOffsetY = 0.0f;
+        int32_t forcedSlot = -1, forcedFrame = -1;
+        float cameraRequestX = -1.0f, cameraRequestY = -1.0f;
+    };
+    GameState gs_;
+    // The camera target's running offsets change as the camera reads it.
+    mutable CameraChannel camera_[2];
+    std::string layers_[kLayerCount][kAnimationSlots];
+    std::string chargeAnimations_[2];
+    // The tick the animation of the current slot has run (drawing only).
+    mutable int32_t animationSlot_ = -1;
+    mutable int32_t animationTick_ = 0;
+    void DrawLayers(int32_t slot, int32_t tick, bool timed, float x, float y, bool mirror);
 };
+
+// Lua family Player_, acting on the player the entity manager in `manager`
+// holds.
+struct lua_State;
+class EntityManager;
+void RegisterPlayerFunctions(lua_State* L, EntityManager* const* manager);

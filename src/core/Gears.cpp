@@ -1,5 +1,6 @@
 #include "core/Gears.h"
 
+#include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
@@ -81,12 +82,14 @@ void ResetWorldForMenus() {
     if (CorvelCamera* camera = ActiveCamera()) camera->Reset();
     if (MapManager* maps = GetMapManager()) maps->CleanMap();
     if (EntityManager* entities = GetEntityManager()) {
+        // The player forgets its respawn point, mech, ladder and checkpoint
+        // before the entities they point at go.
+        if (auto* player = dynamic_cast<PlayerPony*>(entities->GetPlayer())) player->ClearRespawnPoint();
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Spawn clear, the player's respawn point and the boss
-    // health bar are handed to their managers here as those managers come
-    // into the build.
+    // Spawn clear and the boss health bar are handed to their managers here
+    // as those managers come into the build.
 }
 
 // The start of every gear's tick: the network link, the music fades (they

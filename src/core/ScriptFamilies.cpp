@@ -1,5 +1,6 @@
 #include "core/ScriptFamilies.h"
 
+#include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
@@ -64,4 +65,5 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterLumpFunctions(L, &g.lumpManager);
     RegisterTransitionFunctions(L, &g.transitionManager);
     RegisterOptionsFunctions(L, &g.optionsManager);
+    RegisterPlayerFunctions(L, &g.entityManager);
 }

@@ -229,6 +229,8 @@ void EntityManager::DetachEntity(RootEntity* entity) {
 void EntityManager::WipeLevelEntities() {
     CheckNoWalkRuns("A wipe");
     ResetTargetList();
+    // A mech the player rides is a level entity: the player lets go first.
+    if (auto* player = dynamic_cast<PlayerPony*>(player_.get())) player->ForgetMech();
     // The player stays, where it was.
     mainList_.RemoveUnless([this](RootEntity* e, EntityList::Deleter) { return e == player_.get(); });
 }

@@ -207,9 +207,18 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
         GetLevelSize(w, h);
         map_links::SetCameraBoundaries(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
     }
-    // Hand-over: the player's override drop point replaces the drop here.
-    if (PlayerPony* player = Player()) player->SetPositionAutoCenter(dropX_, dropY_, dropZ_);
-    // Hand-over: the player's per-level reset and every door's reset go here.
+    if (PlayerPony* player = Player()) {
+        // A respawn drops the player at its respawn point instead.
+        float x = 0.0f, y = 0.0f;
+        if (player->GetOverrideDropPoint(x, y)) {
+            Debug_Print(" Override drop %f %f\n", static_cast<double>(x), static_cast<double>(y));
+            dropX_ = x;
+            dropY_ = y;
+        }
+        player->SetPositionAutoCenter(dropX_, dropY_, dropZ_);
+        player->ResetForLevel();
+    }
+    // Hand-over: every door's reset goes here.
 
     // The script may have opened a lump file of its own; only ours closes.
     if (lumps->IsOpen() && path == lumps->GetOpenPath()) lumps->Close();
@@ -220,7 +229,13 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
         ProcessTiledObjects();
         ConvertImageLayers();
     }
-    // Hand-over: a camera position the player asks for is applied here.
+    if (PlayerPony* player = Player()) {
+        float x = 0.0f, y = 0.0f;
+        if (player->TakeCameraRequest(x, y)) {
+            Debug_Print("Player camera repositions to %f %f\n", static_cast<double>(x), static_cast<double>(y));
+            map_links::MoveCameraTo(x, y);
+        }
+    }
 
     // Loading took time: the ticks it would produce are not wanted.
     if (g.eventSource) g.eventSource->DropEvents();
@@ -343,7 +358,7 @@ void MapManager::SetPlayerStart(float x, float y, float z) {
     dropX_ = x;
     dropY_ = y;
     dropZ_ = z;
-    // Hand-over: the player also takes (x, y) as its start here.
+    if (PlayerPony* player = Player()) player->SetLevelSpawnPoint(x, y);
 }
 
 void MapManager::GetPlayerDrop(float& x, float& y, float& z) const {
@@ -454,7 +469,7 @@ void MapManager::Update() {
         cutsceneRequested_ = false;
         map_links::StartTransitionToMap(endSequenceTarget_);
     }
-    // Hand-over: the player hears of the map tick here.
+    if (PlayerPony* player = Player()) player->MapTick();
     UpdateLight();
 }
 
@@ -490,7 +505,7 @@ void MapManager::PlaceWarpedPlayer() {
             map_links::CentreCameraOn(slot->x, slot->y);
         }
     }
-    // Hand-over: the player is restored here when the change asked for it.
+    if (pendingResetsPlayer_ && player) player->ResetForLevel();
 }
 
 void MapManager::UpdateLight() {
@@ -512,12 +527,15 @@ void MapManager::PerformPendingChange() {
     pendingMap_.clear();
     map_links::ResetCamera();
     CleanMap();
+    // The player's level state goes before the entities it points at: the
+    // mech, the ladder and the checkpoint.
+    if (PlayerPony* player = Player()) player->ClearRespawnPoint();
     if (EntityManager* entities = GetEntityManager()) {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Hand-over: the spawn manager is cleared, the player's level state
-    // reset and every auto-script stopped here.
+    // Hand-over: the spawn manager is cleared and every auto-script stopped
+    // here.
     if (!LoadMap(name)) {
         // The game goes on without the level: back to the menus' gear (the
         // stage-select screen takes over once it exists).
