@@ -648,7 +648,7 @@ TEST_F(LevelPackTest, DemoLevelsFromTheGameTreeLoad) {
     float x = 0, y = 0, z = 0;
     Global().mapManager->GetPlayerDrop(x, y, z);
     EXPECT_FLOAT_EQ(x, 72.0f);
-    EXPECT_FLOAT_EQ(y, 528.0f);
+    EXPECT_FLOAT_EQ(y, 524.0f);
     for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(Global().mapManager->GetWarpSlot(slot)->used) << slot;
 
     ASSERT_TRUE(Load("LineartDemo", &log)) << log;

@@ -426,7 +426,8 @@ def tiled_demo(out):
 
     objects = [
         ("Map", "MapProperties", 0, 0, 24, 24, [("CamStartX", "int", 0), ("CamStartY", "int", 360)]),
-        ("Start", "PlayerStart", 72, 528, 0, 0, []),
+        # The box's top-left corner: the 52-pixel-tall player stands on y = 576.
+        ("Start", "PlayerStart", 72, 524, 0, 0, []),
         ("CP_Start", "CheckPoint", 48, 480, 24, 96,
          [("CameraX", "int", 0), ("CameraY", "int", 360), ("SpawnX", "int", 60), ("SpawnY", "int", 540)]),
         ("CP_Slopes", "CheckPoint", 1368, 480, 24, 96,
