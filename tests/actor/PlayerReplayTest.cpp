@@ -121,10 +121,47 @@ TEST(PlayerReplay, WalkingAndJumpingOnAFlatLevelTickByTick) {
     EXPECT_EQ(FromBits(log[270].vx), 0.0f);
     EXPECT_EQ(FromBits(log[270].y), 188.0f);
     // The jump: vy = jump velocity, then gravity is added in the same tick.
+    // Jump is released at once (tick 281), but the minimum hold of 3 ticks
+    // keeps the rise going through tick 282; at 283 the rise is cut (vy 0,
+    // plus that tick's gravity).
     const float jump = -5.2f * 1.55f, gravity = 0.25f * 1.55f;
-    EXPECT_EQ(log[279].vy, Bits(jump + gravity));
+    float vy = jump + gravity;
+    EXPECT_EQ(log[279].vy, Bits(vy));
     EXPECT_EQ(log[280].mode, "air");
     EXPECT_LT(FromBits(log[280].y), 188.0f);
+    vy += gravity;
+    EXPECT_EQ(log[280].vy, Bits(vy));
+    vy += gravity;
+    EXPECT_EQ(log[281].vy, Bits(vy));
+    EXPECT_EQ(log[282].vy, Bits(0.0f + gravity));
+}
+
+// C (key 3) held from tick 250 for 45 ticks: a ground dash runs at the
+// dash speed (3.5 x 1.55) for 36 ticks and then ends although C is still
+// held; with no direction held the player then stands.
+TEST(PlayerReplay, AGroundDashLastsThirtySixTicks) {
+    const std::string dir = MakeFlatTree();
+    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
+    for (int t = 1; t <= 300; ++t) {
+        replay += std::to_string(t);
+        if (t == 250) replay += " kd 3 3";
+        if (t == 295) replay += " ku -";
+        replay += "\n";
+    }
+    WriteText(dir + "/dash.ivr", replay + "end 300\n");
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", "300", "-replay", "dash.ivr",
+                                  "-statelog", "dash.log"},
+                                 ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    const auto log = ParseLog(ReadFile(dir + "/dash.log"));
+    ASSERT_EQ(log.size(), 300u);
+    const float dash = 3.5f * 1.55f;
+    EXPECT_EQ(FromBits(log[248].vx), 0.0f);
+    for (unsigned t = 250; t < 286; ++t) EXPECT_EQ(log[t - 1].vx, Bits(dash)) << "tick " << t;
+    for (unsigned t = 286; t <= 300; ++t) EXPECT_EQ(FromBits(log[t - 1].vx), 0.0f) << "tick " << t;
+    // 36 ticks at 5.425: 195.3 pixels, whole steps with the carry.
+    const float gain = FromBits(log[285].x) - FromBits(log[248].x);
+    EXPECT_TRUE(gain == 195.0f || gain == 196.0f) << gain;
 }
 
 TEST(PlayerReplay, RunTwiceTheSameReplayGivesTheSameLog) {
