@@ -21,7 +21,12 @@ struct LogLine {
     unsigned tick = 0;
     uint32_t x = 0, y = 0, vx = 0, vy = 0;
     std::string mode;
+    uint32_t flags = 0;
+    bool Flag(int bit) const { return (flags >> bit) & 1u; }
 };
+
+// Flag bits of the state log (src/actor/PlayerPony.h).
+constexpr int kWallSliding = 3, kWallKicking = 4;
 
 float FromBits(uint32_t bits) {
     float f;
@@ -41,8 +46,9 @@ std::vector<LogLine> ParseLog(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         LogLine l;
         char mode[16] = {};
-        if (std::sscanf(line.c_str(), "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z]",
-                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode) == 6) {
+        if (std::sscanf(line.c_str(),
+                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x",
+                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode, &l.flags) == 7) {
             l.mode = mode;
             lines.push_back(l);
         }
@@ -50,8 +56,9 @@ std::vector<LogLine> ParseLog(const std::string& text) {
     return lines;
 }
 
-// A 40 x 15 level, solid from row 10 (y = 240) down.
-std::string MakeFlatTree() {
+// A 40 x 15 level, solid from row 10 (y = 240) down; with `wall`, also
+// tile column 20 (x 480 to 503) from the top down.
+std::string MakeFlatTree(bool wall = false) {
     const std::string dir = MakeTempDir("playerwalk");
     std::filesystem::copy(std::string(IRONVALE_TEST_TREES) + "/playerwalk", dir,
                           std::filesystem::copy_options::recursive);
@@ -59,8 +66,9 @@ std::string MakeFlatTree() {
     const int16_t w = 40, h = 15;
     std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
     for (int c = 0; c < w; ++c)
-        for (int r = 10; r < h; ++r) tiles[static_cast<size_t>(c * h + r)] = 0;
-    WriteLevelFile(dir + "/Data/Maps/Flat.clf", {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+        for (int r = 0; r < h; ++r)
+            if (r >= 10 || (wall && c == 20)) tiles[static_cast<size_t>(c * h + r)] = 0;
+    WriteLevelFile(dir + (wall ? "/Data/Maps/Wall.clf" : "/Data/Maps/Flat.clf"), {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
                                                  {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)}});
     return dir;
 }
@@ -174,6 +182,51 @@ TEST(PlayerReplay, RunTwiceTheSameReplayGivesTheSameLog) {
         ASSERT_TRUE(ExitedCleanly(r)) << r.err;
     }
     EXPECT_EQ(ReadFile(dir + "/a.log"), ReadFile(dir + "/b.log"));
+}
+
+// Right held from tick 10 on: the player runs into the wall, jumps at tick
+// 160 (Jump held to 185) and falls along the wall: from tick 183 it nearly
+// stops for ten ticks, then slides at the capped speed until it would land
+// (about tick 224); a second jump at tick 205 kicks off the wall.
+TEST(PlayerReplay, WallSlideAndWallKick) {
+    const std::string dir = MakeFlatTree(true);
+    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
+    for (int t = 1; t <= 300; ++t) {
+        replay += std::to_string(t);
+        if (t == 10) replay += " kd 83 83";
+        if (t == 160 || t == 205) replay += " kd 26 26,83";
+        if (t == 185 || t == 207) replay += " ku 83";
+        replay += "\n";
+    }
+    WriteText(dir + "/wall.ivr", replay + "end 300\n");
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Wall", "-ticks", "300", "-replay", "wall.ivr",
+                                  "-statelog", "wall.log"},
+                                 ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    const auto log = ParseLog(ReadFile(dir + "/wall.log"));
+    ASSERT_EQ(log.size(), 300u);
+    // At the wall: the box's right edge (x + 19) against column 480.
+    EXPECT_EQ(FromBits(log[150].x), 461.0f);
+    // Sliding down it, the fall is capped at the wall-slide speed 1.75 x 1.55.
+    const float slideCap = 1.75f * 1.55f;
+    bool slid = false, capped = false;
+    for (unsigned t = 183; t < 205; ++t) {
+        slid = slid || log[t - 1].Flag(kWallSliding);
+        capped = capped || (log[t - 1].Flag(kWallSliding) && log[t - 1].vy == Bits(slideCap));
+    }
+    EXPECT_TRUE(slid);
+    EXPECT_TRUE(capped);
+    // The kick: on its sixth tick the player leaves the wall at twice the run
+    // speed, away from it (leftwards).
+    const float kick = -2.0f * (2.0f * 1.55f);
+    unsigned kicked = 0;
+    for (unsigned t = 205; t <= 220 && kicked == 0; ++t)
+        if (log[t - 1].Flag(kWallKicking) && log[t - 1].vx == Bits(kick)) kicked = t;
+    ASSERT_NE(kicked, 0u);
+    // That tick's sweep already takes it 6 whole pixels off the wall (Right
+    // still held steers it back afterwards).
+    EXPECT_EQ(FromBits(log[kicked - 1].x), 455.0f);
+    EXPECT_EQ(FromBits(log[kicked - 2].x), 461.0f);
 }
 
 // Waits until the update trace has shown `count` more ticks after `from`;
