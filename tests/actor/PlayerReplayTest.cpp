@@ -26,7 +26,7 @@ struct LogLine {
 };
 
 // Flag bits of the state log (src/actor/PlayerPony.h).
-constexpr int kWallSliding = 3, kWallKicking = 4;
+constexpr int kWallSliding = 3, kWallKicking = 4, kInWater = 7, kOnLadder = 17;
 
 float FromBits(uint32_t bits) {
     float f;
@@ -227,6 +227,64 @@ TEST(PlayerReplay, WallSlideAndWallKick) {
     // still held steers it back afterwards).
     EXPECT_EQ(FromBits(log[kicked - 1].x), 455.0f);
     EXPECT_EQ(FromBits(log[kicked - 2].x), 461.0f);
+}
+
+// The flat level with a ladder from y = 96 down to the floor at x 200 to
+// 224, and water over x 600 to 900 from the top down to the floor.
+std::string MakePoolTree() {
+    const std::string dir = MakeFlatTree();
+    const int16_t w = 40, h = 15;
+    std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
+    for (int c = 0; c < w; ++c)
+        for (int r = 10; r < h; ++r) tiles[static_cast<size_t>(c * h + r)] = 0;
+    WriteLevelFile(dir + "/Data/Maps/Pool.clf",
+                   {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                    {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)},
+                    {"Layer 01", ObjectLayer({{"Climb", "Ladder", 200, 96, 24, 144, {}},
+                                              {"Pool", "Water", 600, 0, 300, 240, {}}})}});
+    return dir;
+}
+
+// Right to the ladder (ticks 10-39), Up from 45 to 149: the player grabs
+// it, climbs 2 pixels a tick after 12 ticks on it and steps off on top,
+// standing exactly on the ladder's top (y = 96 - 52). Then Right from 160 to
+// 319 walks it off the top, down to the floor and into the water, where a
+// jump at 330 falls back at the water's capped speed, 0.55 x 4.5 x 1.55.
+TEST(PlayerReplay, ClimbingALadderAndJumpingInWater) {
+    const std::string dir = MakePoolTree();
+    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
+    for (int t = 1; t <= 450; ++t) {
+        replay += std::to_string(t);
+        if (t == 10 || t == 160) replay += " kd 83 83";
+        if (t == 40 || t == 150 || t == 320 || t == 340) replay += " ku -";
+        if (t == 45) replay += " kd 84 84";
+        if (t == 330) replay += " kd 26 26";
+        replay += "\n";
+    }
+    WriteText(dir + "/pool.ivr", replay + "end 450\n");
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Pool", "-ticks", "450", "-replay", "pool.ivr",
+                                  "-statelog", "pool.log"},
+                                 ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    const auto log = ParseLog(ReadFile(dir + "/pool.log"));
+    ASSERT_EQ(log.size(), 450u);
+    bool climbed = false;
+    for (unsigned t = 45; t < 150; ++t) climbed = climbed || log[t - 1].Flag(kOnLadder);
+    EXPECT_TRUE(climbed);
+    const LogLine& top = log[148];
+    EXPECT_FALSE(top.Flag(kOnLadder));
+    EXPECT_EQ(top.mode, "ground");
+    EXPECT_EQ(FromBits(top.y), 96.0f - 52.0f);
+
+    const float waterCap = 0.55f * (4.5f * 1.55f);
+    bool swam = false, cappedInWater = false;
+    for (unsigned t = 330; t <= 450; ++t) {
+        const LogLine& l = log[t - 1];
+        swam = swam || l.Flag(kInWater);
+        cappedInWater = cappedInWater || (l.Flag(kInWater) && l.vy == Bits(waterCap));
+    }
+    EXPECT_TRUE(swam);
+    EXPECT_TRUE(cappedInWater);
 }
 
 // Waits until the update trace has shown `count` more ticks after `from`;
