@@ -26,7 +26,7 @@ struct LogLine {
 };
 
 // Flag bits of the state log (src/actor/PlayerPony.h).
-constexpr int kWallSliding = 3, kWallKicking = 4, kInWater = 7, kOnLadder = 17;
+constexpr int kWallSliding = 3, kWallKicking = 4, kInWater = 7, kSlippery = 15, kOnLadder = 17;
 
 float FromBits(uint32_t bits) {
     float f;
@@ -285,6 +285,59 @@ TEST(PlayerReplay, ClimbingALadderAndJumpingInWater) {
     }
     EXPECT_TRUE(swam);
     EXPECT_TRUE(cappedInWater);
+}
+
+// The flat level with ice (friction 0.5) over x 300 to 600, a slip zone
+// over 650 to 750 and a push zone (-1.5 a tick) over 800 to 900.
+std::string MakeIceTree() {
+    const std::string dir = MakeFlatTree();
+    const int16_t w = 40, h = 15;
+    std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
+    for (int c = 0; c < w; ++c)
+        for (int r = 10; r < h; ++r) tiles[static_cast<size_t>(c * h + r)] = 0;
+    WriteLevelFile(dir + "/Data/Maps/Ice.clf",
+                   {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                    {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)},
+                    {"Layer 01", ObjectLayer({{"Ice", "IcyZone", 300, 180, 300, 60, {{"Friction", "0.5"}}},
+                                              {"Slime", "SlipZone", 650, 180, 100, 60, {}},
+                                              {"Belt", "PusherZone", 800, 180, 100, 60, {{"PushX", "-1.5"}, {"PushY", "0"}}}})}});
+    return dir;
+}
+
+// Right from 10 to 99 runs onto the ice; released there, the player slides
+// to a stop over two ticks (3.1 - 3.1 x 0.5, then 0) instead of stopping at
+// once. Right again from 120 to 259 crosses the slip zone (slippery) and
+// stops in the push zone, which then moves the standing player at -1.5.
+TEST(PlayerReplay, IceSlipAndPushZones) {
+    const std::string dir = MakeIceTree();
+    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
+    for (int t = 1; t <= 270; ++t) {
+        replay += std::to_string(t);
+        if (t == 10 || t == 120) replay += " kd 83 83";
+        if (t == 100 || t == 260) replay += " ku -";
+        replay += "\n";
+    }
+    WriteText(dir + "/ice.ivr", replay + "end 270\n");
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Ice", "-ticks", "270", "-replay", "ice.ivr",
+                                  "-statelog", "ice.log"},
+                                 ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    const auto log = ParseLog(ReadFile(dir + "/ice.log"));
+    ASSERT_EQ(log.size(), 270u);
+    const float run = 2.0f * 1.55f, f = 0.5f;
+    ASSERT_GT(FromBits(log[98].x), 300.0f);  // on the ice when released
+    EXPECT_EQ(log[98].vx, Bits(run));
+    EXPECT_EQ(log[99].vx, Bits(run - run * f));
+    EXPECT_EQ(FromBits(log[100].vx), 0.0f);
+    EXPECT_GT(FromBits(log[99].x), FromBits(log[98].x));
+
+    bool slippery = false;
+    for (unsigned t = 120; t < 260; ++t) slippery = slippery || log[t - 1].Flag(kSlippery);
+    EXPECT_TRUE(slippery);
+    const float x = FromBits(log[260].x);
+    ASSERT_GT(x + 19.0f, 800.0f);  // standing in the push zone
+    EXPECT_EQ(log[261].vx, Bits(-1.5f));
+    EXPECT_LT(FromBits(log[263].x), x);
 }
 
 // Waits until the update trace has shown `count` more ticks after `from`;
