@@ -3,6 +3,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
 
+#include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "platform/OptionsManager.h"
@@ -143,8 +144,15 @@ void MapManager::DrawOverlay() {
     ScreenQuad();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPopAttrib();
-    // Hand-over: sprites without depth masking and the player's
-    // above-overlay drawing render again here, in camera space.
+    // Hand-over: sprites without depth masking render again here, in camera
+    // space, before the player.
+    EntityManager* entities = GetEntityManager();
+    auto* player = entities ? dynamic_cast<PlayerPony*>(entities->GetPlayer()) : nullptr;
+    if (!player) return;
+    glPushMatrix();
+    map_links::ApplyCameraTransform();
+    player->RenderAboveOverlay();
+    glPopMatrix();
 }
 
 void MapManager::DrawDarkness() {
