@@ -16,6 +16,7 @@
 #include "resource/CorvelAnimation.h"
 #include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
+#include "world/MapLinks.h"
 #include "util/Random.h"
 
 using H = HitboxRecord;
@@ -177,6 +178,25 @@ void PlayerPony::DrawLayers(int32_t slot, int32_t tick, bool timed, float x, flo
     if (HasUpgrade(kBuster)) draw(kLayerHelmet, timed);
 }
 
+// "Ready" blinks in the middle of the view while the player teleports in:
+// shown 15 ticks of every 30, until counter 149.
+void PlayerPony::DrawReadyWord() {
+    if (spawnCounter_ > 149 || spawnCounter_ % 30 > 14) return;
+    DataLibrary* library = GetDataLibrary();
+    if (!library) return;
+    const bool quiet = library->ErrorsSuppressed();
+    library->SetSuppressErrors(true);
+    auto* word = dynamic_cast<Bitmap*>(library->GetEntry(kReadyImage));
+    library->SetSuppressErrors(quiet);
+    if (!word) return;
+    float left, top, right, bottom;
+    map_links::GetCameraView(left, top, right, bottom);
+    glPushMatrix();
+    word->Draw((left + right - static_cast<float>(word->GetWidth())) / 2.0f,
+               (top + bottom - static_cast<float>(word->GetHeight())) / 2.0f, 0);
+    glPopMatrix();
+}
+
 void PlayerPony::Render() {
     if (gs_.hidden || !DrawingWithGL()) return;
     if (CorvelCamera2D* camera = ActiveCamera2D()) {
@@ -192,7 +212,11 @@ void PlayerPony::Render() {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     if (spawning_) {
-        // Hand-over: the teleport-in drawing (slot 22 from counter 85) and the blinking "Ready" word.
+        // The beam and the forming figure, in a tall frame whose corner sits
+        // well above and left of the box.
+        if (spawnCounter_ > 84 && !layers_[kLayerBody][kTeleportSlot].empty())
+            DrawLayers(kTeleportSlot, spawnCounter_ - 84, true, x - 121.5f, y - 498.0f, mirror);
+        DrawReadyWord();
     } else if (dying_) {
         // Hand-over: the dying drawing of slots 23 and 24; until then slot 12 stands in for it.
         DrawLayers(12, dyingCounter_, true, x, y, mirror);

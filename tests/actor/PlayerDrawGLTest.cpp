@@ -77,4 +77,58 @@ TEST_F(PlayerDrawWindow, TheBodyFrameStandsAtTheBoxCornerPlusTheOffsets) {
     Global().dataLibrary = nullptr;
 }
 
+// Teleporting in: slot 22's frame stands 121.5 left of and 498 above the
+// usual drawing place, and "Ready" blinks in the middle of the view.
+TEST_F(PlayerDrawWindow, TeleportInBeamAndReadyWord) {
+    DisplayManager* dm = Open(480, 360);
+    ASSERT_NE(dm, nullptr);
+    Global().drawingEnabled = true;
+    DataLibrary library;
+    Global().dataLibrary = &library;
+    Bitmap frame(FrameTexture());
+    CorvelAnimation animation;
+    animation.SetFrameCount(1);
+    animation.SetFrame(0, &frame);
+    Bitmap ready(FrameTexture());
+    library.AddPath("Root/Animations/Test/All/");
+    library.AddPath("Root/Images/Brisa/Misc/");
+    ASSERT_TRUE(library.AddEntry("Root/Animations/Test/All/Beam", &animation, nullptr));
+    ASSERT_TRUE(library.AddEntry(PlayerPony::kReadyImage, &ready, nullptr));
+
+    PlayerPony player;
+    ASSERT_TRUE(player.SetLayerAnimation(PlayerPony::kLayerBody, PlayerPony::kTeleportSlot, "Root/Animations/Test/All/Beam"));
+    ::testing::internal::CaptureStderr();
+    player.StartTeleportIn();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(player.IsSpawning());
+    player.SetPositionAutoCenter(300.0f, 600.0f, 0.0f);
+    player.SetSpawnCounter(100);
+
+    auto draw = [&] {
+        dm->ComputeViewport();
+        ClearBlack();
+        dm->BeginVirtualProjection();
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        player.Render();
+        dm->EndVirtualProjection();
+    };
+    draw();
+    // (300 - 40 - 121.5, 600 - 30 - 498) = (138.5, 72): the frame's red body
+    // and green left edge; "Ready" (the same 100 x 90 picture here) centred
+    // in the 480 x 360 view, over (190, 135) to (290, 225).
+    EXPECT_TRUE(RgbNear(ReadPixel(190, 120), {255, 0, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(142, 120), {0, 255, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(135, 120), {0, 0, 0, 255}));
+    const auto wordShown = [&] { return RgbNear(ReadPixel(280, 200), {255, 0, 0, 255}); };
+    EXPECT_TRUE(wordShown());
+    // Counter 115: 115 % 30 = 25, the word's off phase.
+    player.SetSpawnCounter(115);
+    draw();
+    EXPECT_FALSE(wordShown());
+    EXPECT_TRUE(RgbNear(ReadPixel(190, 120), {255, 0, 0, 255}));
+    Global().dataLibrary = nullptr;
+}
+
 }  // namespace

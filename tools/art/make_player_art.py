@@ -32,12 +32,13 @@ BEAM = (150, 230, 255, 255)
 
 
 def write_png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in pixels[y] for c in px) for y in range(FH))
+    height, width = len(pixels), len(pixels[0])
+    raw = b"".join(b"\x00" + bytes(c for px in pixels[y] for c in px) for y in range(height))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", FW, FH, 8, 6, 0, 0, 0))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
@@ -182,6 +183,77 @@ def frames_for():
     return anims
 
 
+# The teleport-in is drawn in a tall frame whose (161.5, 528) is the box's
+# top-left corner: a beam falls from the top, lands, and the figure forms
+# where the box stands (the standing frame goes at offset (122, 498)).
+TELEPORT_FRAME = (343, 590)
+TELEPORT_FIGURE_AT = (122, 498)
+BEAM_W = 12
+
+
+def beam(height, glow=1.0):
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(BEAM_W):
+            edge = min(x, BEAM_W - 1 - x)
+            a = int(255 * glow) if edge >= 2 else int(140 * glow)
+            c = BEAM if edge >= 3 else (255, 255, 255, 255)
+            row.append((c[0], c[1], c[2], a))
+        rows.append(row)
+    return rows
+
+
+def teleport_frames():
+    """(pixels, offset x, offset y) per frame."""
+    frames = []
+    beam_x = 171 - BEAM_W // 2
+    for i in range(5):
+        top = i * 120
+        frames.append((beam(100), beam_x, top))
+    # Landed: a short flash, then the figure forms in white and settles.
+    frames.append((beam(60, 0.8), beam_x, 580 - 60))
+    for tint in ((255, 255, 255), None):
+        c = Canvas()
+        pose_figure(c, crouch=2, tint=tint)
+        c.outline()
+        frames.append((c.px, TELEPORT_FIGURE_AT[0], TELEPORT_FIGURE_AT[1]))
+    return frames
+
+
+def ready_word():
+    """'READY' in 5 x 7 letters scaled by 3, white with a dark edge."""
+    letters = {
+        "R": "####. #...# #...# ####. #.#.. #..#. #...#",
+        "E": "##### #.... #.... ####. #.... #.... #####",
+        "A": ".###. #...# #...# ##### #...# #...# #...#",
+        "D": "####. #...# #...# #...# #...# #...# ####.",
+        "Y": "#...# #...# .#.#. ..#.. ..#.. ..#.. ..#..",
+    }
+    scale, gap = 3, 1
+    width = (5 * 5 + 4 * gap) * scale + 4
+    height = 7 * scale + 4
+    px = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    for n, ch in enumerate("READY"):
+        rows = letters[ch].split()
+        for r, row in enumerate(rows):
+            for col, bit in enumerate(row):
+                if bit != "#":
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        x = 2 + (n * (5 + gap) + col) * scale + dx
+                        y = 2 + r * scale + dy
+                        px[y][x] = (255, 255, 255, 255)
+    solid = [[px[y][x][3] > 0 for x in range(width)] for y in range(height)]
+    for y in range(height):
+        for x in range(width):
+            if not solid[y][x] and any(0 <= x + dx < width and 0 <= y + dy < height and solid[y + dy][x + dx]
+                                       for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                px[y][x] = OUTLINE
+    return px
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "game"
     folder = os.path.join(root, "Art", "Player")
@@ -196,6 +268,12 @@ def main():
             file = f"{name}{i}.png"
             write_png(os.path.join(folder, file), c.px)
             lines.append(f"image Player|{name}{i} {file}")
+    for i, (pixels, ox, oy) in enumerate(teleport_frames()):
+        file = f"Teleport{i}.png"
+        write_png(os.path.join(folder, file), pixels)
+        lines.append(f"image Player|Teleport{i} {file} offset {ox} {oy} frame {TELEPORT_FRAME[0]} {TELEPORT_FRAME[1]}")
+    write_png(os.path.join(folder, "Ready.png"), ready_word())
+    lines.append("image Player|Ready Ready.png")
     with open(os.path.join(folder, "Player.manifest"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

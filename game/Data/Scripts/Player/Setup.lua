@@ -8,11 +8,13 @@ local anims = {
     {"RunShoot", 5, 3, 10}, {"JumpShoot", 6, 1, 7}, {"Dash", 7, 1, 2}, {"DashShoot", 8, 1, 2},
     {"StandShoot", 10, 1, 2}, {"Dying", 12, 8, 4}, {"WallSlide", 13, 1, 3}, {"WallKick", 14, 1, 2},
     {"WallSlideShoot", 15, 1, 3}, {"WallKickShoot", 16, 1, 2}, {"Hurt", 17, 8, 3},
-    {"LadderGrab", 18, 1, 1}, {"Climb", 19, 12, 4}, {"LadderTop", 20, 1, 3}, {"LadderShoot", 25, 6, 4},
+    {"LadderGrab", 18, 1, 1}, {"Climb", 19, 12, 4}, {"LadderTop", 20, 1, 3}, {"Teleport", 22, 12, 8},
+    {"LadderShoot", 25, 6, 4},
 }
 
 DL_AddPath("Root/Images/Brisa/Body/")
 DL_AddPath("Root/Animations/Brisa/Body/")
+DL_AddPath("Root/Images/Brisa/Misc/")
 CLF_Open("Data/Player.clf")
 if not CLF_IsFileOpen() then
     Debug_ForcePrint("Player/Setup.lua: Data/Player.clf could not be opened, the player has no frames\n")
@@ -35,4 +37,6 @@ for _, a in ipairs(anims) do
         Player_SetProperty("Animation", a[2], "Root/Animations/Brisa/Body/" .. name)
     end
 end
+-- The word that blinks while the player teleports in.
+DL_ExtractBitmap("Player|Ready", "Root/Images/Brisa/Misc/Ready")
 CLF_Close()
