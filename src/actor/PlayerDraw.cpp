@@ -4,6 +4,7 @@
 
 #include <allegro5/allegro_opengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -197,6 +198,30 @@ void PlayerPony::DrawReadyWord() {
     glPopMatrix();
 }
 
+// The death: slot 23 on the ground (or in the proto suit), 24 in the air,
+// in large frames placed off the drawing position. The first frame holds
+// for 30 ticks, then the animation runs until its end (6 x 16 + 30 or
+// 6 x 14 + 30 ticks) and nothing more is drawn; the proto suit's holds its
+// frame 23 until dying ends. Without all three animations set, slot 12
+// stands in at the usual place.
+void PlayerPony::DrawDying(float x, float y, bool mirror) {
+    const auto& body = layers_[kLayerBody];
+    if (body[kDyingGroundSlot].empty() || body[kDyingAirSlot].empty() || layers_[kLayerProto][kDyingGroundSlot].empty()) {
+        DrawLayers(12, dyingCounter_, true, x, y, mirror);
+        return;
+    }
+    const bool ground = onGround_ || rirudarur_;
+    const int32_t slot = ground ? kDyingGroundSlot : kDyingAirSlot;
+    int32_t tick = dyingCounter_ < 30 ? 0 : dyingCounter_ - 30;
+    if (rirudarur_) {
+        tick = std::min(tick, 23);
+    } else if (dyingCounter_ >= (ground ? 6 * 16 + 30 : 6 * 14 + 30)) {
+        return;
+    }
+    const float dx = ground ? -82.5f : -102.5f, dy = ground ? -498.0f : -378.0f;
+    DrawLayers(slot, tick, true, x + dx, y + dy, mirror);
+}
+
 void PlayerPony::Render() {
     if (gs_.hidden || !DrawingWithGL()) return;
     if (CorvelCamera2D* camera = ActiveCamera2D()) {
@@ -218,8 +243,7 @@ void PlayerPony::Render() {
             DrawLayers(kTeleportSlot, spawnCounter_ - 84, true, x - 121.5f, y - 498.0f, mirror);
         DrawReadyWord();
     } else if (dying_) {
-        // Hand-over: the dying drawing of slots 23 and 24; until then slot 12 stands in for it.
-        DrawLayers(12, dyingCounter_, true, x, y, mirror);
+        DrawDying(x, y, mirror);
     } else {
         int32_t slot = -1, tick = 0;
         bool timed = false;

@@ -324,6 +324,7 @@ public:
     static constexpr int kAnimationSlots = 28;
     // The teleport-in's slot and the word that blinks while it runs.
     static constexpr int32_t kTeleportSlot = 22;
+    static constexpr int32_t kDyingGroundSlot = 23, kDyingAirSlot = 24;
     static constexpr const char* kReadyImage = "Root/Images/Brisa/Misc/Ready";
     enum AnimationLayer : int { kLayerBody, kLayerBoots, kLayerChest, kLayerBuster, kLayerHelmet, kLayerProto, kLayerCount };
     static constexpr int32_t kDyingEnd = 168;
@@ -496,6 +497,7 @@ private:
     mutable int32_t animationTick_ = 0;
     void DrawLayers(int32_t slot, int32_t tick, bool timed, float x, float y, bool mirror);
     void DrawReadyWord();
+    void DrawDying(float x, float y, bool mirror);
 };
 
 // Lua family Player_, acting on the player the entity manager in `manager`

@@ -131,4 +131,54 @@ TEST_F(PlayerDrawWindow, TeleportInBeamAndReadyWord) {
     Global().dataLibrary = nullptr;
 }
 
+// Dying in the air: slot 24's frame 102.5 left of and 378 above the usual
+// drawing place, its first frame held for 30 ticks, nothing after tick
+// 6 x 14 + 30.
+TEST_F(PlayerDrawWindow, DyingInTheAirAndThenNothing) {
+    DisplayManager* dm = Open(480, 360);
+    ASSERT_NE(dm, nullptr);
+    Global().drawingEnabled = true;
+    DataLibrary library;
+    Global().dataLibrary = &library;
+    Bitmap frame(FrameTexture());
+    CorvelAnimation animation;
+    animation.SetFrameCount(1);
+    animation.SetFrame(0, &frame);
+    library.AddPath("Root/Animations/Test/All/");
+    ASSERT_TRUE(library.AddEntry("Root/Animations/Test/All/Burst", &animation, nullptr));
+
+    PlayerPony player;
+    for (int layer : {PlayerPony::kLayerBody, PlayerPony::kLayerProto})
+        for (int32_t slot : {PlayerPony::kDyingGroundSlot, PlayerPony::kDyingAirSlot})
+            ASSERT_TRUE(player.SetLayerAnimation(layer, slot, "Root/Animations/Test/All/Burst"));
+    player.SetPositionAutoCenter(300.0f, 500.0f, 0.0f);
+    ::testing::internal::CaptureStderr();
+    player.StartDying();
+    for (int i = 0; i < 40; ++i) player.DyingTick();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(player.GetDyingCounter(), 40);
+
+    auto draw = [&] {
+        dm->ComputeViewport();
+        ClearBlack();
+        dm->BeginVirtualProjection();
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        player.Render();
+        dm->EndVirtualProjection();
+    };
+    // (300 - 40 - 102.5, 500 - 30 - 378) = (157.5, 92).
+    draw();
+    EXPECT_TRUE(RgbNear(ReadPixel(200, 140), {255, 0, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(161, 140), {0, 255, 0, 255}));
+    EXPECT_TRUE(RgbNear(ReadPixel(150, 140), {0, 0, 0, 255}));
+    ::testing::internal::CaptureStderr();
+    for (int i = 40; i < 114; ++i) player.DyingTick();
+    ::testing::internal::GetCapturedStderr();
+    draw();
+    EXPECT_TRUE(RgbNear(ReadPixel(200, 140), {0, 0, 0, 255}));
+    Global().dataLibrary = nullptr;
+}
+
 }  // namespace

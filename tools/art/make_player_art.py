@@ -254,6 +254,46 @@ def ready_word():
     return px
 
 
+# The death, drawn in large frames: slot 23 (on the ground) has the box's
+# centre at (132, 554) of its frame, slot 24 (in the air) at (152, 434); a
+# frame as wide as twice the centre's x mirrors about the figure.
+DYING = {"DyingGround": ((132, 554), 16), "DyingAir": ((152, 434), 14)}
+
+
+def dying_frames(centre, count):
+    """(pixels, offset x, offset y) per frame: a white flash of the hurt
+    figure, then rings of light flying apart."""
+    cx, cy = centre
+    frames = []
+    c = Canvas()
+    pose_figure(c, lean=-18, hip=(-10, 15), knee=(20, 20), shoulder=(-150, 150), tint=(255, 255, 255))
+    c.outline()
+    frames.append((c.px, cx - 9.5 - 40 - (MID_X - 49) + 0, cy - 26 - 30))
+    for i in range(1, count):
+        d = 6 + i * 8
+        size = 2 * (d + 7) + 1
+        px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+        orb = Canvas.__new__(Canvas)
+        orb.px = px
+
+        def dot(x, y, col, _px=px, _size=size):
+            if 0 <= x < _size and 0 <= y < _size:
+                _px[y][x] = col
+
+        for k in range(16):
+            a = math.radians(k * 22.5)
+            dist = d if k % 2 == 0 else d * 0.6
+            r = 5 if k % 2 == 0 else 3
+            ox, oy = size // 2 + math.cos(a) * dist, size // 2 + math.sin(a) * dist
+            for y in range(int(oy - r - 1), int(oy + r + 2)):
+                for x in range(int(ox - r - 1), int(ox + r + 2)):
+                    dd = (x - ox) ** 2 + (y - oy) ** 2
+                    if dd <= r * r:
+                        dot(x, y, (255, 255, 255, 255) if dd <= (r - 2) ** 2 else BEAM)
+        frames.append((px, cx - size // 2, cy - size // 2))
+    return frames
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "game"
     folder = os.path.join(root, "Art", "Player")
@@ -272,6 +312,12 @@ def main():
         file = f"Teleport{i}.png"
         write_png(os.path.join(folder, file), pixels)
         lines.append(f"image Player|Teleport{i} {file} offset {ox} {oy} frame {TELEPORT_FRAME[0]} {TELEPORT_FRAME[1]}")
+    for name, (centre, count) in DYING.items():
+        for i, (pixels, ox, oy) in enumerate(dying_frames(centre, count)):
+            file = f"{name}{i}.png"
+            write_png(os.path.join(folder, file), pixels)
+            lines.append(f"image Player|{name}{i} {file} offset {int(round(ox))} {int(round(oy))} "
+                         f"frame {2 * centre[0]} 600 compress dxt5")
     write_png(os.path.join(folder, "Ready.png"), ready_word())
     lines.append("image Player|Ready Ready.png")
     with open(os.path.join(folder, "Player.manifest"), "w") as f:

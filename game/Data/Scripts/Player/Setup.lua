@@ -9,6 +9,7 @@ local anims = {
     {"StandShoot", 10, 1, 2}, {"Dying", 12, 8, 4}, {"WallSlide", 13, 1, 3}, {"WallKick", 14, 1, 2},
     {"WallSlideShoot", 15, 1, 3}, {"WallKickShoot", 16, 1, 2}, {"Hurt", 17, 8, 3},
     {"LadderGrab", 18, 1, 1}, {"Climb", 19, 12, 4}, {"LadderTop", 20, 1, 3}, {"Teleport", 22, 12, 8},
+    {"DyingGround", 23, 6, 16}, {"DyingAir", 24, 6, 14},
     {"LadderShoot", 25, 6, 4},
 }
 
@@ -37,6 +38,12 @@ for _, a in ipairs(anims) do
         Player_SetProperty("Animation", a[2], "Root/Animations/Brisa/Body/" .. name)
     end
 end
+-- The death on the ground is also the proto suit's (the death drawing
+-- needs both).
+if Player_SetProperty then
+    Player_SetProperty("ProtoAnimation", 23, "Root/Animations/Brisa/Body/DyingGround")
+end
+
 -- The word that blinks while the player teleports in.
 DL_ExtractBitmap("Player|Ready", "Root/Images/Brisa/Misc/Ready")
 CLF_Close()
