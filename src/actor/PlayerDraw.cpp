@@ -12,6 +12,7 @@
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
 #include "core/GlobalState.h"
+#include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/Bitmap.h"
 #include "resource/CorvelAnimation.h"
@@ -283,15 +284,32 @@ void PlayerPony::RenderAboveOverlay() {
         if (!camera->ViewOverlaps(box_[H::kLeft], box_[H::kTop], box_[H::kRight], box_[H::kBottom])) return;
     }
     if (!(invincibilityTimer_ < 1 || invincibilityTimer_ % 4 > 1)) return;
-    // Hand-over: the depth-only pass and the "XOverOutline" shader; the layers are drawn plainly meanwhile.
     const bool mirror = kickTimer_ > 0 ? kickFacingLeft_ : facingLeft_;
-    const float x = box_[H::kX] + gs_.drawOffsetX + gs_.scriptOffsetX + (mirror ? 4.0f : 0.0f);
+    float x = box_[H::kX] + gs_.drawOffsetX + gs_.scriptOffsetX + (mirror ? 4.0f : 0.0f);
     const float y = box_[H::kY] + ladderDrawOffset_ + gs_.scriptOffsetY;
+    if (frozen_ && shake_) x += static_cast<float>((RandomNext() % 3 - 1) * 2);
     int32_t slot = -1, tick = 0;
     bool timed = false;
     ChooseBodyAnimation(slot, tick, timed);
+    if (slot < 0 || slot >= kAnimationSlots) return;
     if (timed && slot == 3) tick = animationTick_;
+    CorvelAnimation* body = FindAnimation(layers_[kLayerBody][slot]);
+    Bitmap* frame = body ? (timed ? body->FrameAt(tick) : body->GetFrame(tick)) : nullptr;
+    if (!frame) return;
+
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The body's depth alone first, so the outlined layers that follow only
+    // show where the body itself is the nearest thing drawn.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    frame->Draw(x, y, mirror ? 1 : 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    DisplayManager* display = GetDisplayManager();
+    if (display) display->UseProgram("XOverOutline");
     DrawLayers(slot, tick, timed, x, y, mirror);
+    if (display) display->UseProgram(nullptr);
+    glPopAttrib();
 }
 
 void PlayerPony::RenderLightMask() {

@@ -32,6 +32,9 @@ GLuint FrameTexture() {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // As uploaded pictures are: past the edge is transparent.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 100, 90, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return texture;
 }
@@ -178,6 +181,47 @@ TEST_F(PlayerDrawWindow, DyingInTheAirAndThenNothing) {
     ::testing::internal::GetCapturedStderr();
     draw();
     EXPECT_TRUE(RgbNear(ReadPixel(200, 140), {0, 0, 0, 255}));
+    Global().dataLibrary = nullptr;
+}
+
+// Above the overlay, only when asked: the body frame again through the
+// outline shader, a faint blue fill with a bright rim where the frame ends.
+TEST_F(PlayerDrawWindow, AboveTheOverlayTheOutlineShows) {
+    DisplayManager* dm = Open(480, 360);
+    ASSERT_NE(dm, nullptr);
+    Global().drawingEnabled = true;
+    DataLibrary library;
+    Global().dataLibrary = &library;
+    Bitmap frame(FrameTexture());
+    CorvelAnimation animation;
+    animation.SetFrameCount(8);
+    for (int i = 0; i < 8; ++i) animation.SetFrame(i, &frame);
+    library.AddPath("Root/Animations/Test/All/");
+    ASSERT_TRUE(library.AddEntry("Root/Animations/Test/All/Body", &animation, nullptr));
+    PlayerPony player;
+    for (int32_t slot = 0; slot < 28; ++slot)
+        ASSERT_TRUE(player.SetLayerAnimation(PlayerPony::kLayerBody, slot, "Root/Animations/Test/All/Body"));
+    player.SetPositionAutoCenter(100.0f, 100.0f, 0.0f);
+
+    auto draw = [&] {
+        dm->ComputeViewport();
+        ClearBlack();
+        dm->BeginVirtualProjection();
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        player.RenderAboveOverlay();
+        dm->EndVirtualProjection();
+    };
+    draw();
+    EXPECT_TRUE(RgbNear(ReadPixel(100, 120), {0, 0, 0, 255}));  // not asked for
+    player.SetRenderOverOverlay(true);
+    draw();
+    // The fill (0.2, 0.4, 0.85) at 0.45 over black inside, the rim at the
+    // frame's edge, nothing outside.
+    EXPECT_TRUE(RgbNear(ReadPixel(100, 120), {23, 46, 97, 255}, 8));
+    EXPECT_TRUE(RgbNear(ReadPixel(60, 120), {140, 217, 255, 255}, 8));
+    EXPECT_TRUE(RgbNear(ReadPixel(55, 120), {0, 0, 0, 255}));
     Global().dataLibrary = nullptr;
 }
 
