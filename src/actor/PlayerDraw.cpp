@@ -312,6 +312,14 @@ void PlayerPony::RenderAboveOverlay() {
     glPopAttrib();
 }
 
+// The player as a still figure at the caller's transform (the save page
+// shows it): frame 5 of the standing animation, with the upgrade layers.
+void PlayerPony::RenderFigure() {
+    if (!DrawingWithGL()) return;
+    // Hand-over: the selected special weapon's body palette wraps the body.
+    DrawLayers(1, 5, false, 0.0f, 0.0f, false);
+}
+
 void PlayerPony::RenderLightMask() {
     if (!DrawingWithGL()) return;
     const float cx = box_[H::kX] + 9.5f, cy = box_[H::kY] + 26.0f;

@@ -354,6 +354,7 @@ public:
     void RenderLightMask() override;
     // The overlay pass's second drawing of the player.
     void RenderAboveOverlay();
+    void RenderFigure();
 
     // Health and containers.
     void SetHealth(int32_t health) { health_ = health; }

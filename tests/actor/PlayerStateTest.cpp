@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "platform/AudioManager.h"
+#include "support/RecordingAudioBackend.h"
 #include <lua.hpp>
 
 #include <cmath>
@@ -646,6 +649,35 @@ TEST_F(PlayerStateTest, CameraLeadModes) {
     Player().SetCameraVars(3, 0, 50, 0, 0, 0);
     Player().GetCameraTarget(x, y);
     EXPECT_EQ(x, cx + 50.0f * 0.03f);
+}
+
+// The death's sounds by tick: "BrisaDying" as the dying counter reaches 30,
+// "TeleportOut" at 54, each once.
+TEST_F(PlayerStateTest, DyingPlaysItsSoundsAtThirtyAndFiftyFour) {
+    std::vector<std::string> calls;
+    auto backend = std::make_unique<RecordingAudioBackend>();
+    backend->mirror = &calls;
+    AudioManager audio(std::move(backend), AudioManager::Blocks{});
+    audio.Boot();
+    const std::string dyingSample = "PlaySample 1 ", teleportSample = "PlaySample 2 ";
+    audio.Register("BrisaDying", "AsSound", "AsSample", "dying.wav");
+    audio.Register("TeleportOut", "AsSound", "AsSample", "out.wav");
+    Global().audioManager = &audio;
+    ::testing::internal::CaptureStderr();
+    Player().StartDying();
+    std::vector<int> dyingAt, teleportAt;
+    for (int tick = 0; tick < 60; ++tick) {
+        calls.clear();
+        Player().DyingTick();
+        for (const std::string& call : calls) {
+            if (call.rfind(dyingSample, 0) == 0) dyingAt.push_back(Player().GetDyingCounter());
+            if (call.rfind(teleportSample, 0) == 0) teleportAt.push_back(Player().GetDyingCounter());
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
+    Global().audioManager = nullptr;
+    EXPECT_EQ(dyingAt, std::vector<int>{30});
+    EXPECT_EQ(teleportAt, std::vector<int>{54});
 }
 
 }  // namespace
