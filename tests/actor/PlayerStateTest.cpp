@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/CameraManager.h"
 #include "platform/AudioManager.h"
 #include "support/RecordingAudioBackend.h"
 #include <lua.hpp>
@@ -678,6 +679,31 @@ TEST_F(PlayerStateTest, DyingPlaysItsSoundsAtThirtyAndFiftyFour) {
     Global().audioManager = nullptr;
     EXPECT_EQ(dyingAt, std::vector<int>{30});
     EXPECT_EQ(teleportAt, std::vector<int>{54});
+}
+
+// Mode 1, a window around the camera's centre c: a target inside
+// [c + a, c + b] stays at c; outside, it is c moved by the whole pixels by
+// which it left the window.
+TEST_F(PlayerStateTest, CameraWindowMode) {
+    Global().cameraManager = new CameraManager();
+    CorvelCamera2D* camera = ActiveCamera2D();
+    ASSERT_NE(camera, nullptr);
+    HitboxRecord view;
+    camera->GetView(view);
+    const float c = view[HitboxRecord::kX];
+    Player().SetCameraVars(1, -50, 50, 0, 0, 0);
+    float x = 0, y = 0;
+    struct Case {
+        float centre;  // the box's centre x (box 19 wide: corner = centre - 9.5)
+        float target;
+    } cases[] = {{c + 30.5f, c}, {c - 49.5f, c}, {c + 80.5f, c + 30.0f}, {c - 60.5f, c - 10.0f}};
+    for (const Case& k : cases) {
+        Player().SetPositionAutoCenter(k.centre - 9.5f, 100.0f, 0.0f);
+        Player().GetCameraTarget(x, y);
+        EXPECT_EQ(x, k.target) << k.centre - c;
+    }
+    delete Global().cameraManager;
+    Global().cameraManager = nullptr;
 }
 
 }  // namespace
