@@ -348,13 +348,15 @@ size_t WaitTicks(ChildProcess& game, size_t from, int count) {
     return from;
 }
 
-TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) {
+// Keys pressed into a window on `level` of the tree in `dir` (whose
+// Configuration.lua is replaced), recorded, then replayed headless: the
+// state logs agree line for line.
+void KeysInAWindowReplayHeadless(const std::string& dir, const std::string& level) {
     XvfbServer x;
     ASSERT_TRUE(x.Running()) << x.Error();
-    const std::string dir = MakeFlatTree();
     // Every tick traces the controls, so the test knows when a key arrived.
     WriteText(dir + "/Configuration.lua", "OM_DefineOption(\"Debug_ControlManager\", \"B\", true)\n");
-    ChildProcess game({IRONVALE_BIN, "-skipto", "Flat", "-record", "window.ivr", "-statelog", "window.log"},
+    ChildProcess game({IRONVALE_BIN, "-skipto", level, "-record", "window.ivr", "-statelog", "window.log"},
                       WindowedProgramIn(dir, x));
     ASSERT_TRUE(game.Started());
     size_t seen = game.WaitForErr("[ControlManager Begin Update]");
@@ -398,7 +400,7 @@ TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) {
     EXPECT_TRUE(jumped);
 
     ProcessResult replayed =
-        RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", std::to_string(lines.size()), "-replay",
+        RunProcess({IRONVALE_BIN, "-headless", "-skipto", level, "-ticks", std::to_string(lines.size()), "-replay",
                     "window.ivr", "-statelog", "headless.log"},
                    ProgramIn(dir));
     ASSERT_TRUE(ExitedCleanly(replayed)) << replayed.err;
@@ -412,6 +414,18 @@ TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) {
         if (!ga && !gb) break;
         ASSERT_EQ(ga ? la : "(end)", gb ? lb : "(end)") << "line " << number;
     }
+}
+
+TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) { KeysInAWindowReplayHeadless(MakeFlatTree(), "Flat"); }
+
+// The same on the demo's tiled level, with its zones, checkpoints and
+// darkness: the built game's data and scripts, our own configuration.
+TEST(PlayerReplay, KeysOnTheDemoLevelReplayHeadlessWithTheSameLog) {
+    const std::string dir = MakeTempDir("demo-keys");
+    const std::string game = IRONVALE_GAME_DIR;
+    for (const char* entry : {"Data", "Shaders", "Bootstrap.lua"})
+        std::filesystem::create_symlink(game + "/" + entry, dir + "/" + entry);
+    KeysInAWindowReplayHeadless(dir, "TiledDemo");
 }
 
 }  // namespace
