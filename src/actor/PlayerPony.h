@@ -181,7 +181,7 @@ public:
     int32_t GetLadderTopState() const { return ladderTopState_; }
 
     // The point the camera centres on.
-    void GetCameraTarget(float& x, float& y) const;
+    void GetCameraTarget(float& x, float& y) override;
 
     void GetLogState(PlayerLogState& out) const;
 

@@ -421,7 +421,7 @@ void PlayerPony::SetCameraVars(int32_t xMode, float xA, float xB, int32_t yMode,
     }
 }
 
-void PlayerPony::GetCameraTarget(float& x, float& y) const {
+void PlayerPony::GetCameraTarget(float& x, float& y) {
     x = (box_[H::kLeft] + box_[H::kRight]) / 2.0f;
     y = (box_[H::kTop] + box_[H::kBottom]) / 2.0f - 20.0f;
     float* target[2] = {&x, &y};

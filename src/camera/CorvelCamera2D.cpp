@@ -2,7 +2,6 @@
 
 #include <allegro5/allegro_opengl.h>
 
-#include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
@@ -20,9 +19,11 @@ using H = HitboxRecord;
 constexpr float kNoWheel = -1000.0f;
 float gPreviousWheel = kNoWheel;
 
-PlayerPony* CurrentPlayer() {
+// The camera follows whoever heads the entity manager as its player, asking
+// it through the entity interface alone.
+RootEntity* CurrentPlayer() {
     EntityManager* entities = GetEntityManager();
-    return entities ? dynamic_cast<PlayerPony*>(entities->GetPlayer()) : nullptr;
+    return entities ? entities->GetPlayer() : nullptr;
 }
 
 float MapViewZoom() {
@@ -139,7 +140,7 @@ void CorvelCamera2D::MouseModeStep() {
 // --- Following ----------------------------------------------------------------------
 
 void CorvelCamera2D::CenterOnPlayer() {
-    PlayerPony* player = CurrentPlayer();
+    RootEntity* player = CurrentPlayer();
     if (!player) return;
     float x = 0.0f, y = 0.0f;
     player->GetCameraTarget(x, y);
@@ -172,7 +173,7 @@ void CorvelCamera2D::CenterOnBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     }
     const float zoom = MapViewZoom();
     HitboxRecord box;
-    PlayerPony* player = (playerX || playerY) ? CurrentPlayer() : nullptr;
+    RootEntity* player = (playerX || playerY) ? CurrentPlayer() : nullptr;
     if (player) player->GetHitbox(box);
     const float boxCentreX = (static_cast<float>(x1) + static_cast<float>(x2)) / 2.0f;
     const float boxCentreY = (static_cast<float>(y1) + static_cast<float>(y2)) / 2.0f;
@@ -260,7 +261,7 @@ bool CorvelCamera2D::ViewAllowed(const HitboxRecord& candidate, int direction) {
                 b = candidate[H::kBottom];
 
     if (direction != 0 && blockers_.Count() > 0) {
-        if (PlayerPony* player = CurrentPlayer()) {
+        if (RootEntity* player = CurrentPlayer()) {
             float px = 0.0f, py = 0.0f, pz = 0.0f;
             player->GetPosition(px, py, pz);
             for (auto walk = blockers_.StartWalk(); CameraBlocker* blocker = walk.Next();) {

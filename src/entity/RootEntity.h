@@ -95,6 +95,9 @@ public:
     virtual void SetPositionAutoCenter(float x, float y, float z);
     virtual bool IsTouchingSide(int side);
     virtual void ApplyPush(float x, float y, float z);
+    // The point a camera that follows this entity centres on. Base: the
+    // hitbox's centre, or the origin without one (the player offers its own).
+    virtual void GetCameraTarget(float& x, float& y);
     // Just before the entity manager deletes an entity whose `destruct` is set.
     virtual void OnDestroy();
     // Every entity, each time a level is loaded.
