@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,20 +57,31 @@ std::vector<LogLine> ParseLog(const std::string& text) {
     return lines;
 }
 
-// A 40 x 15 level, solid from row 10 (y = 240) down; with `wall`, also
-// tile column 20 (x 480 to 503) from the top down.
-std::string MakeFlatTree(bool wall = false) {
-    const std::string dir = MakeTempDir("playerwalk");
-    std::filesystem::copy(std::string(IRONVALE_TEST_TREES) + "/playerwalk", dir,
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(dir + "/Data/Maps");
+// Data/Maps/NAME.clf in the tree at `dir`: 40 x 15 tiles, solid from row
+// 10 (y = 240) down; with `wall`, also tile column 20 (x 480 to 503) from
+// the top down; `objects` in an object layer.
+void WriteFloorLevel(const std::string& dir, const std::string& name, bool wall,
+                     const std::vector<ObjectSpec>& objects = {}) {
     const int16_t w = 40, h = 15;
     std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
     for (int c = 0; c < w; ++c)
         for (int r = 0; r < h; ++r)
             if (r >= 10 || (wall && c == 20)) tiles[static_cast<size_t>(c * h + r)] = 0;
-    WriteLevelFile(dir + (wall ? "/Data/Maps/Wall.clf" : "/Data/Maps/Flat.clf"), {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
-                                                 {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)}});
+    Lumps lumps = {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                   {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)}};
+    if (!objects.empty()) lumps.emplace_back("Layer 01", ObjectLayer(objects));
+    WriteLevelFile(dir + "/Data/Maps/" + name + ".clf", lumps);
+}
+
+// A copy of the playerwalk tree with the flat level "Flat" (and, with
+// `wall`, "Wall").
+std::string MakeFlatTree(bool wall = false) {
+    const std::string dir = MakeTempDir("playerwalk");
+    std::filesystem::copy(std::string(IRONVALE_TEST_TREES) + "/playerwalk", dir,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(dir + "/Data/Maps");
+    WriteFloorLevel(dir, "Flat", false);
+    if (wall) WriteFloorLevel(dir, "Wall", true);
     return dir;
 }
 
@@ -80,29 +92,38 @@ void WriteText(const std::string& path, const std::string& text) {
     std::fclose(f);
 }
 
+// A replay of `ticks` ticks: `events` lists, by tick, the events that
+// arrive before it (key codes: 3 C, 26 Z, 83 Right, 84 Up).
+std::string Replay(int ticks, const std::map<int, std::string>& events, unsigned seed = 5) {
+    std::string replay = "IVREPLAY 1\nseed " + std::to_string(seed) + "\njoystick none\n";
+    for (int t = 1; t <= ticks; ++t) {
+        replay += std::to_string(t);
+        if (auto it = events.find(t); it != events.end()) replay += " " + it->second;
+        replay += "\n";
+    }
+    return replay + "end " + std::to_string(ticks) + "\n";
+}
+
+// Runs `level` headless for `ticks` ticks with `replay` (written as
+// NAME.ivr) and returns its state log (NAME.log), a line per tick.
+std::vector<LogLine> RunReplay(const std::string& dir, const std::string& level, int ticks, const std::string& name,
+                               const std::string& replay) {
+    WriteText(dir + "/" + name + ".ivr", replay);
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", level, "-ticks", std::to_string(ticks), "-replay",
+                                  name + ".ivr", "-statelog", name + ".log"},
+                                 ProgramIn(dir));
+    EXPECT_TRUE(ExitedCleanly(r)) << r.err;
+    return ParseLog(ReadFile(dir + "/" + name + ".log"));
+}
+
 // Right (key 83) held from tick 250 to 269, then Jump (Z, key 26) pressed at
 // tick 280 and released at 281.
 std::string WalkAndJumpReplay() {
-    std::string replay = "IVREPLAY 1\nseed 99\njoystick none\n";
-    for (int t = 1; t <= 290; ++t) {
-        replay += std::to_string(t);
-        if (t == 250) replay += " kd 83 83";
-        if (t == 270) replay += " ku -";
-        if (t == 280) replay += " kd 26 26";
-        if (t == 281) replay += " ku -";
-        replay += "\n";
-    }
-    return replay + "end 290\n";
+    return Replay(290, {{250, "kd 83 83"}, {270, "ku -"}, {280, "kd 26 26"}, {281, "ku -"}}, 99);
 }
 
 TEST(PlayerReplay, WalkingAndJumpingOnAFlatLevelTickByTick) {
-    const std::string dir = MakeFlatTree();
-    WriteText(dir + "/walk.ivr", WalkAndJumpReplay());
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", "290", "-replay", "walk.ivr",
-                                  "-statelog", "walk.log"},
-                                 ProgramIn(dir));
-    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
-    const auto log = ParseLog(ReadFile(dir + "/walk.log"));
+    const auto log = RunReplay(MakeFlatTree(), "Flat", 290, "walk", WalkAndJumpReplay());
     ASSERT_EQ(log.size(), 290u);
 
     // Standing on the floor before the key: x = 100, y = 188.
@@ -148,20 +169,7 @@ TEST(PlayerReplay, WalkingAndJumpingOnAFlatLevelTickByTick) {
 // dash speed (3.5 x 1.55) for 36 ticks and then ends although C is still
 // held; with no direction held the player then stands.
 TEST(PlayerReplay, AGroundDashLastsThirtySixTicks) {
-    const std::string dir = MakeFlatTree();
-    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
-    for (int t = 1; t <= 300; ++t) {
-        replay += std::to_string(t);
-        if (t == 250) replay += " kd 3 3";
-        if (t == 295) replay += " ku -";
-        replay += "\n";
-    }
-    WriteText(dir + "/dash.ivr", replay + "end 300\n");
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Flat", "-ticks", "300", "-replay", "dash.ivr",
-                                  "-statelog", "dash.log"},
-                                 ProgramIn(dir));
-    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
-    const auto log = ParseLog(ReadFile(dir + "/dash.log"));
+    const auto log = RunReplay(MakeFlatTree(), "Flat", 300, "dash", Replay(300, {{250, "kd 3 3"}, {295, "ku -"}}));
     ASSERT_EQ(log.size(), 300u);
     const float dash = 3.5f * 1.55f;
     EXPECT_EQ(FromBits(log[248].vx), 0.0f);
@@ -189,21 +197,12 @@ TEST(PlayerReplay, RunTwiceTheSameReplayGivesTheSameLog) {
 // stops for ten ticks, then slides at the capped speed until it would land
 // (about tick 224); a second jump at tick 205 kicks off the wall.
 TEST(PlayerReplay, WallSlideAndWallKick) {
-    const std::string dir = MakeFlatTree(true);
-    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
-    for (int t = 1; t <= 300; ++t) {
-        replay += std::to_string(t);
-        if (t == 10) replay += " kd 83 83";
-        if (t == 160 || t == 205) replay += " kd 26 26,83";
-        if (t == 185 || t == 207) replay += " ku 83";
-        replay += "\n";
-    }
-    WriteText(dir + "/wall.ivr", replay + "end 300\n");
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Wall", "-ticks", "300", "-replay", "wall.ivr",
-                                  "-statelog", "wall.log"},
-                                 ProgramIn(dir));
-    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
-    const auto log = ParseLog(ReadFile(dir + "/wall.log"));
+    const auto log = RunReplay(MakeFlatTree(true), "Wall", 300, "wall",
+                               Replay(300, {{10, "kd 83 83"},
+                                            {160, "kd 26 26,83"},
+                                            {185, "ku 83"},
+                                            {205, "kd 26 26,83"},
+                                            {207, "ku 83"}}));
     ASSERT_EQ(log.size(), 300u);
     // At the wall: the box's right edge (x + 19) against column 480.
     EXPECT_EQ(FromBits(log[150].x), 461.0f);
@@ -233,15 +232,8 @@ TEST(PlayerReplay, WallSlideAndWallKick) {
 // 224, and water over x 600 to 900 from the top down to the floor.
 std::string MakePoolTree() {
     const std::string dir = MakeFlatTree();
-    const int16_t w = 40, h = 15;
-    std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
-    for (int c = 0; c < w; ++c)
-        for (int r = 10; r < h; ++r) tiles[static_cast<size_t>(c * h + r)] = 0;
-    WriteLevelFile(dir + "/Data/Maps/Pool.clf",
-                   {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
-                    {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)},
-                    {"Layer 01", ObjectLayer({{"Climb", "Ladder", 200, 96, 24, 144, {}},
-                                              {"Pool", "Water", 600, 0, 300, 240, {}}})}});
+    WriteFloorLevel(dir, "Pool", false,
+                    {{"Climb", "Ladder", 200, 96, 24, 144, {}}, {"Pool", "Water", 600, 0, 300, 240, {}}});
     return dir;
 }
 
@@ -251,22 +243,15 @@ std::string MakePoolTree() {
 // 319 walks it off the top, down to the floor and into the water, where a
 // jump at 330 falls back at the water's capped speed, 0.55 x 4.5 x 1.55.
 TEST(PlayerReplay, ClimbingALadderAndJumpingInWater) {
-    const std::string dir = MakePoolTree();
-    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
-    for (int t = 1; t <= 450; ++t) {
-        replay += std::to_string(t);
-        if (t == 10 || t == 160) replay += " kd 83 83";
-        if (t == 40 || t == 150 || t == 320 || t == 340) replay += " ku -";
-        if (t == 45) replay += " kd 84 84";
-        if (t == 330) replay += " kd 26 26";
-        replay += "\n";
-    }
-    WriteText(dir + "/pool.ivr", replay + "end 450\n");
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Pool", "-ticks", "450", "-replay", "pool.ivr",
-                                  "-statelog", "pool.log"},
-                                 ProgramIn(dir));
-    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
-    const auto log = ParseLog(ReadFile(dir + "/pool.log"));
+    const auto log = RunReplay(MakePoolTree(), "Pool", 450, "pool",
+                               Replay(450, {{10, "kd 83 83"},
+                                            {40, "ku -"},
+                                            {45, "kd 84 84"},
+                                            {150, "ku -"},
+                                            {160, "kd 83 83"},
+                                            {320, "ku -"},
+                                            {330, "kd 26 26"},
+                                            {340, "ku -"}}));
     ASSERT_EQ(log.size(), 450u);
     bool climbed = false;
     for (unsigned t = 45; t < 150; ++t) climbed = climbed || log[t - 1].Flag(kOnLadder);
@@ -291,16 +276,10 @@ TEST(PlayerReplay, ClimbingALadderAndJumpingInWater) {
 // over 650 to 750 and a push zone (-1.5 a tick) over 800 to 900.
 std::string MakeIceTree() {
     const std::string dir = MakeFlatTree();
-    const int16_t w = 40, h = 15;
-    std::vector<int16_t> tiles(static_cast<size_t>(w * h), -1);
-    for (int c = 0; c < w; ++c)
-        for (int r = 10; r < h; ++r) tiles[static_cast<size_t>(c * h + r)] = 0;
-    WriteLevelFile(dir + "/Data/Maps/Ice.clf",
-                   {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
-                    {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, w, h, tiles)},
-                    {"Layer 01", ObjectLayer({{"Ice", "IcyZone", 300, 180, 300, 60, {{"Friction", "0.5"}}},
-                                              {"Slime", "SlipZone", 650, 180, 100, 60, {}},
-                                              {"Belt", "PusherZone", 800, 180, 100, 60, {{"PushX", "-1.5"}, {"PushY", "0"}}}})}});
+    WriteFloorLevel(dir, "Ice", false,
+                    {{"Ice", "IcyZone", 300, 180, 300, 60, {{"Friction", "0.5"}}},
+                     {"Slime", "SlipZone", 650, 180, 100, 60, {}},
+                     {"Belt", "PusherZone", 800, 180, 100, 60, {{"PushX", "-1.5"}, {"PushY", "0"}}}});
     return dir;
 }
 
@@ -309,20 +288,8 @@ std::string MakeIceTree() {
 // once. Right again from 120 to 259 crosses the slip zone (slippery) and
 // stops in the push zone, which then moves the standing player at -1.5.
 TEST(PlayerReplay, IceSlipAndPushZones) {
-    const std::string dir = MakeIceTree();
-    std::string replay = "IVREPLAY 1\nseed 5\njoystick none\n";
-    for (int t = 1; t <= 270; ++t) {
-        replay += std::to_string(t);
-        if (t == 10 || t == 120) replay += " kd 83 83";
-        if (t == 100 || t == 260) replay += " ku -";
-        replay += "\n";
-    }
-    WriteText(dir + "/ice.ivr", replay + "end 270\n");
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Ice", "-ticks", "270", "-replay", "ice.ivr",
-                                  "-statelog", "ice.log"},
-                                 ProgramIn(dir));
-    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
-    const auto log = ParseLog(ReadFile(dir + "/ice.log"));
+    const auto log = RunReplay(MakeIceTree(), "Ice", 270, "ice",
+                               Replay(270, {{10, "kd 83 83"}, {100, "ku -"}, {120, "kd 83 83"}, {260, "ku -"}}));
     ASSERT_EQ(log.size(), 270u);
     const float run = 2.0f * 1.55f, f = 0.5f;
     ASSERT_GT(FromBits(log[98].x), 300.0f);  // on the ice when released
