@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "actor/PlayerWeapon.h"
 #include "entity/RootEntity.h"
 #include "util/LinkedList.h"
 
@@ -172,7 +173,8 @@ public:
     int32_t GetMaxHealth() const { return maxHealth_; }
     bool IsOnGround() const { return onGround_; }
     bool IsOnLadder() const { return onLadder_; }
-    bool IsFacingLeft() const { return facingLeft_; }
+    bool IsFacingLeft() const override { return facingLeft_; }
+    float GetVelocityX() const override { return vx_; }
     float GetVX() const { return vx_; }
     float GetVY() const { return vy_; }
     float GetRunSpeed() const { return runSpeed_; }
@@ -182,6 +184,42 @@ public:
 
     // The point the camera centres on.
     void GetCameraTarget(float& x, float& y) override;
+
+    // --- The buster and the weapons (PlayerBuster.cpp).
+    // -1 = the buster, 0..7 = a special weapon.
+    static constexpr int32_t kBusterSelected = -1;
+    // The box's corner and size: (x1, y1) of the firing positions.
+    const HitboxRecord& GetBox() const { return box_; }
+    bool IsFalling() const { return falling_; }
+    bool IsDashing() const { return dashing_; }
+    bool IsWallSliding() const { return wallSliding_; }
+    // Shot direction (true = right) and muzzle offset (mx, my) for the
+    // current pose, the 10 and 5 already added.
+    void GetMuzzle(bool& right, float& mx, float& my) const;
+    // Fires the buster or the selected weapon with the current charge.
+    void FireBuster();
+    // i below -1 is ignored; above 7 means the buster.
+    void SelectWeapon(int32_t i);
+    int32_t GetSelectedWeapon() const { return selectedWeapon_; }
+    // Indices outside 0..7 are ignored / not owned.
+    void SetWeaponOwned(int32_t i, bool owned);
+    bool IsWeaponOwned(int32_t i) const { return i >= 0 && i < PlayerWeapon::kCount && weaponsOwned_[i]; }
+    // Null outside 0..7.
+    PlayerWeapon* GetWeapon(int32_t i) const {
+        return i >= 0 && i < PlayerWeapon::kCount ? weapons_[static_cast<size_t>(i)].get() : nullptr;
+    }
+    // "AtLeastOneWeapon" and "NeedsAmmo": an owned, usable weapon (below
+    // its maximum).
+    bool HasAnyWeapon() const;
+    bool NeedsAmmo() const;
+    void CancelCharge();
+    int32_t GetCharge() const { return charge_; }
+    bool IsCharging() const { return charging_ != 0; }
+    bool IsSuperReady() const { return superReady_ != 0; }
+    int32_t GetWeaponEmptyTimer() const { return weaponEmptyTimer_; }
+    void SetWeaponEmptyTimer(int32_t ticks) { weaponEmptyTimer_ = ticks; }
+    void SetMoveLockTimer(int32_t ticks) { moveLockTimer_ = ticks; }
+    int32_t GetShootPoseTimer() const { return shootPoseTimer_; }
 
     void GetLogState(PlayerLogState& out) const;
 
@@ -497,6 +535,30 @@ private:
     mutable int32_t animationSlot_ = -1;
     mutable int32_t animationTick_ = 0;
     void DrawLayers(int32_t slot, int32_t tick, bool timed, float x, float y, bool mirror);
+
+    // --- Buster state (PlayerBuster.cpp).
+    uint8_t charging_ = 0;
+    int32_t charge_ = -1;
+    int32_t chargeClock_ = -1;
+    int32_t bossIntroCharge_ = 0;
+    uint8_t superReady_ = 0;
+    uint8_t superFlag_ = 0, superFlagCopy_ = 0;
+    int32_t secondShotWindow_ = 15;
+    uint8_t afterDoubleShotPose_ = 0;
+    int32_t doubleShotStart_ = -1, doubleShot_ = -1;
+    uint8_t bufferedLeft_ = 0, bufferedRight_ = 0;
+    int32_t weaponEmptyTimer_ = -1;
+    int32_t selectedWeapon_ = kBusterSelected;
+    uint8_t weaponsOwned_[PlayerWeapon::kCount] = {1, 1, 1, 1, 0, 0, 0, 0};
+    std::array<std::unique_ptr<PlayerWeapon>, PlayerWeapon::kCount> weapons_ = CreatePlayerWeapons();
+    float effectOffsetX_ = 16.0f, effectOffsetY_ = -20.0f;
+    struct ChargeParticle {
+        int32_t age = -1;
+        std::string animation;
+        uint8_t flag = 0;
+    };
+    ChargeParticle chargeParticles_[10];
+    int32_t chargeParticleClock_ = 0;
     void DrawReadyWord();
     void DrawDying(float x, float y, bool mirror);
 };

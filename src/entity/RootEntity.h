@@ -80,6 +80,11 @@ public:
     virtual void GetPosition(float& x, float& y, float& z);
     // Movement since the previous tick; base 0, 0.
     virtual void GetMovementDelta(float& dx, float& dy);
+    // Facing and horizontal speed, for what rides along with an entity (a
+    // charged shot following the player out of the muzzle). Base: facing
+    // right, not moving.
+    virtual bool IsFacingLeft() const { return false; }
+    virtual float GetVelocityX() const { return 0.0f; }
     // side 0 left, 1 top, 2 right, 3 bottom.
     virtual bool IsSideBlocked(int side);
     // True: the entity acts as solid ground at this world pixel.
