@@ -32,7 +32,6 @@ void PlayerPony::AirMove() {
     if (!HasMovementControls()) return;
     if (moveLockTimer_ >= 0) ClearMovementRecords();
     const bool jumpHeld = Held(kJump) || minJumpHold_ > 0;
-    // Hand-over: during a double shot the direction buffered at its start counts as held.
 
     float airSpeed = dashJump_ ? dashSpeed_ : runSpeed_;
     groundFramesSinceDash_ = 100;
@@ -49,7 +48,8 @@ void PlayerPony::AirMove() {
         }
     }
 
-    int dirX = DirectionX();
+    // During a double shot the direction buffered at its start counts as held.
+    int dirX = DoubleShotDirection() != 0 ? DoubleShotDirection() : DirectionX();
     // Holding toward the wall being kicked off counts as no direction.
     if ((dirX < 0 && kickLeft_) || (dirX > 0 && kickRight_)) dirX = 0;
     if (dirX != 0) {
@@ -110,13 +110,13 @@ void PlayerPony::AirMove() {
     // A released jump stops rising (after the minimum hold).
     if (!jumpHeld && minJumpHold_ == 0 && rising_ && injuryTimer_ < 0) vy_ = 0.0f;
 
-    // Hand-over: the shoot-pose timer, the weapon-empty timer and the second-shot window.
     if (shootPoseTimer_ >= 0) ++shootPoseTimer_;
+    BusterTimers();
     if (wallKickCooldown_ > 0) --wallKickCooldown_;
 
     WallKick();
 
-    // Hand-over: the shooting step.
+    ShootingStep();
     KnockBack();
     idleCounter_ = -1;
 }
@@ -313,7 +313,7 @@ void PlayerPony::LadderMove() {
             up = climbDir_ < 0;
             down = climbDir_ > 0;
         }
-        // Hand-over: a Shoot or AltShot release here is buffered for the ladder shot.
+        if (ShotReleased(kShoot) || ShotReleased(kAltShot)) BufferLadderShot();
     }
 
     if (shootPoseTimer_ < 0 || shootPoseTimer_ > 12) {
@@ -362,5 +362,5 @@ void PlayerPony::LadderMove() {
         const int dirX = DirectionX();
         if (dirX != 0) facingLeft_ = dirX < 0;
     }
-    // Hand-over: the ladder shot, in top state -1 only.
+    LadderShot();
 }

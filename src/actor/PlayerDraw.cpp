@@ -16,6 +16,7 @@
 #include "platform/OptionsManager.h"
 #include "resource/Bitmap.h"
 #include "resource/CorvelAnimation.h"
+#include "resource/Palette.h"
 #include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
 #include "world/MapLinks.h"
@@ -30,6 +31,16 @@ const std::string kNoPath;
 // The animation registered at `path`, quietly null when there is none. The
 // tables keep paths, not pointers: a purge of the library may take an
 // animation away at any time, and a path then simply draws nothing.
+const Palette* FindPaletteSet(const char* path) {
+    DataLibrary* library = GetDataLibrary();
+    if (!library) return nullptr;
+    const bool quiet = library->ErrorsSuppressed();
+    library->SetSuppressErrors(true);
+    RootObject* entry = library->GetEntry(path);
+    library->SetSuppressErrors(quiet);
+    return dynamic_cast<Palette*>(entry);
+}
+
 CorvelAnimation* FindAnimation(const std::string& path) {
     DataLibrary* library = GetDataLibrary();
     if (path.empty() || !library) return nullptr;
@@ -171,13 +182,41 @@ void PlayerPony::DrawLayers(int32_t slot, int32_t tick, bool timed, float x, flo
         if (bitmap) bitmap->Draw(x, y, flags);
         return true;
     };
-    // Hand-over: the "All" palette set (charge colours or the selected weapon's) wraps the body.
-    if (!(rirudarur_ && draw(kLayerProto, timed))) draw(kLayerBody, timed);
-    // Hand-over: the "LXU" palette set wraps the upgrade layers.
-    if (HasUpgrade(kChest)) draw(kLayerChest, timed);
-    if (HasUpgrade(kWings)) draw(kLayerBoots, timed);
-    if (HasUpgrade(kBuster)) draw(kLayerBuster, timed);
-    if (HasUpgrade(kBuster)) draw(kLayerHelmet, timed);
+    // The body and the armour each wrapped in their palette set (the charge
+    // colours or the selected weapon's), when one is chosen and exists.
+    auto withPalette = [](const char* path, const std::string& set, auto&& drawing) {
+        const Palette* palette = set.empty() ? nullptr : FindPaletteSet(path);
+        const bool swapped = palette && palette->ApplyPaletteSwap(set);
+        drawing();
+        if (swapped) Palette::ClearPaletteSwap();
+    };
+    withPalette("Root/Other/Palettes/Brisa/All", bodyPalette_, [&] {
+        if (!(rirudarur_ && draw(kLayerProto, timed))) draw(kLayerBody, timed);
+    });
+    withPalette("Root/Other/Palettes/Brisa/LXU", armourPalette_, [&] {
+        if (HasUpgrade(kChest)) draw(kLayerChest, timed);
+        if (HasUpgrade(kWings)) draw(kLayerBoots, timed);
+        if (HasUpgrade(kBuster)) draw(kLayerBuster, timed);
+        if (HasUpgrade(kBuster)) draw(kLayerHelmet, timed);
+    });
+}
+
+// The charge particles gather at the effect point: the box corner plus the
+// effect offset, mirrored when facing left (closer in while wall-sliding
+// facing right), each frame centred on it.
+void PlayerPony::DrawChargeParticles(float x1, float y1) {
+    float ex = effectOffsetX_;
+    if (facingLeft_) ex = width_ - effectOffsetX_;
+    else if (wallSliding_) ex -= 12.0f;
+    const float px = x1 + ex, py = y1 + effectOffsetY_;
+    for (const ChargeParticle& p : chargeParticles_) {
+        if (p.age < 0) continue;
+        CorvelAnimation* animation = FindAnimation(p.animation);
+        Bitmap* bitmap = animation ? animation->FrameAt(p.age) : nullptr;
+        if (!bitmap) continue;
+        bitmap->Draw(px - static_cast<float>(bitmap->GetWidth()) / 2.0f,
+                     py - static_cast<float>(bitmap->GetHeight()) / 2.0f, 0);
+    }
 }
 
 // "Ready" blinks in the middle of the view while the player teleports in:
@@ -256,7 +295,12 @@ void PlayerPony::Render() {
             ++animationTick_;
         }
         if (timed && slot == 3) tick = animationTick_;
+        if (!chargePalettesBuilt_) BuildChargePalettes();
+        ChoosePalettes(bodyPalette_, armourPalette_);
         DrawLayers(slot, tick, timed, x, y, mirror);
+        bodyPalette_.clear();
+        armourPalette_.clear();
+        DrawChargeParticles(box_[H::kLeft], box_[H::kTop]);
     }
 
     OptionsManager* options = GetOptionsManager();
@@ -316,8 +360,11 @@ void PlayerPony::RenderAboveOverlay() {
 // shows it): frame 5 of the standing animation, with the upgrade layers.
 void PlayerPony::RenderFigure() {
     if (!DrawingWithGL()) return;
-    // Hand-over: the selected special weapon's body palette wraps the body.
+    // The selected special weapon's colours, without the charge.
+    if (PlayerWeapon* weapon = GetWeapon(selectedWeapon_)) bodyPalette_ = armourPalette_ = weapon->GetPaletteName();
     DrawLayers(1, 5, false, 0.0f, 0.0f, false);
+    bodyPalette_.clear();
+    armourPalette_.clear();
 }
 
 void PlayerPony::RenderLightMask() {

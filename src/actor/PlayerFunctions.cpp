@@ -51,10 +51,9 @@ int GetPressedDash(lua_State* L, const ScriptArgs&, PlayerPony& p) { return Retu
 int GetPressedJump(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.GetPressedJump()); }
 int GetFacing(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnNumber(L, p.IsFacingLeft() ? 1.0 : 0.0); }
 int GetHealth(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnInteger(L, p.GetHealth()); }
-// Hand-over: the weapons answer "AtLeastOneWeapon" and "NeedsAmmo" once they exist; until then none is owned.
-int GetAtLeastOneWeapon(lua_State* L, const ScriptArgs&, PlayerPony&) { return ReturnBool(L, false); }
+int GetAtLeastOneWeapon(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.HasAnyWeapon()); }
 int GetIsFrozen(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.IsFrozen()); }
-int GetNeedsAmmo(lua_State* L, const ScriptArgs&, PlayerPony&) { return ReturnBool(L, false); }
+int GetNeedsAmmo(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.NeedsAmmo()); }
 
 const PropertyRow<PlayerPony> kGetters[] = {
     {"Dimensions", 1, GetDimensions},   {"Center", 1, GetCenter},
@@ -122,8 +121,10 @@ int SetRirudarur(lua_State*, const ScriptArgs& args, PlayerPony& p) {
     p.SetRirudarur(args.Bool(2));
     return 0;
 }
-// Hand-over: "CancelCharge" cancels the buster charge once the buster exists.
-int SetCancelCharge(lua_State*, const ScriptArgs&, PlayerPony&) { return 0; }
+int SetCancelCharge(lua_State*, const ScriptArgs&, PlayerPony& p) {
+    p.CancelCharge();
+    return 0;
+}
 int SetHealth(lua_State*, const ScriptArgs& args, PlayerPony& p) {
     p.SetHealth(args.Int(2));
     return 0;

@@ -280,11 +280,14 @@ void PlayerPony::ModeUpdate() {
             injuryTimer_ = -1;
             momentumCarry_ = false;
             RemoveControlLock("Injury");
-            // Hand-over: with Shoot held (not Rirudarur, not charging) the charge restarts and the Shoot/AltShot release latches clear.
+            if (Held(kShoot) && !rirudarur_ && !charging_) {
+                StartCharging();
+                ClearShotLatches();
+            }
             invincibilityTimer_ = customInvincibility_ >= 1 ? customInvincibility_ : 120;
         }
     }
-    // Hand-over: each weapon's per-tick update and the global shot cooldown.
+    WeaponTicks();
 
     slippery_ = OverlapsAny("Slip List") || rirudarur_;
 
@@ -369,7 +372,7 @@ void PlayerPony::ModeUpdate() {
     ProbeContacts();
     knockBackStart_ = false;
 
-    // Hand-over: the weapon keys "Weapon1" to "Weapon9", then "ShoulderL"/"ShoulderR".
+    WeaponKeys();
 
     if (inWater_) {
         ++bubbleTimer_;
@@ -380,7 +383,7 @@ void PlayerPony::ModeUpdate() {
         manager->GetControl("Shoot")->releasedSincePress = false;
         manager->GetControl("AltShot")->releasedSincePress = false;
     }
-    // Hand-over: while "BossIntroLock" is present a charge in progress keeps building.
+    BossIntroCharge();
 }
 
 void PlayerPony::Sweep(float step) {
@@ -578,8 +581,9 @@ void PlayerPony::GroundMove() {
 
     if (!HasUpgrade(kBoots)) Wind(true);
 
-    // Hand-over: the shoot-pose timer, the weapon-empty timer, the second-shot window and the shooting step.
     if (shootPoseTimer_ >= 0) ++shootPoseTimer_;
+    BusterTimers();
+    ShootingStep();
     KnockBack();
     if (idleCounter_ >= 0) ++idleCounter_;
 }
@@ -628,9 +632,7 @@ void PlayerPony::KnockBack() {
             gravity_ = normalGravity_;
             dashFrames_ = 1000;
         } else {
-            // Hand-over: a running double shot is dropped here (its locks go below).
-            RemoveControlLock("DoubleShotStart");
-            RemoveControlLock("DoubleShot");
+            DropDoubleShot();
         }
     }
     if (injuryTimer_ >= 0) {

@@ -66,7 +66,7 @@ void PlayerPony::Update() {
         if (invincibilityTimer_ > invincibleBefore) gs_.invincibilityLength = invincibilityTimer_;
     }
     if (invincibilityTimer_ > 0) --invincibilityTimer_;
-    // Hand-over: charge timers, the animation tick, charge particles and a special weapon's charge effect past 30 ticks.
+    ChargeTick();
     if (CorvelCamera2D* camera = ActiveCamera2D()) camera->FindPusher(box_);
 }
 

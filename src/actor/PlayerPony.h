@@ -220,6 +220,30 @@ public:
     void SetWeaponEmptyTimer(int32_t ticks) { weaponEmptyTimer_ = ticks; }
     void SetMoveLockTimer(int32_t ticks) { moveLockTimer_ = ticks; }
     int32_t GetShootPoseTimer() const { return shootPoseTimer_; }
+    int32_t GetDoubleShotStartCounter() const { return doubleShotStart_; }
+    int32_t GetDoubleShotCounter() const { return doubleShot_; }
+    int32_t GetSecondShotWindow() const { return secondShotWindow_; }
+    // The palette set names the body and the armour layers are drawn with
+    // this frame ("" = none).
+    void ChoosePalettes(std::string& body, std::string& armour) const;
+    // A charge particle slot: its age (-1 = free) and animation path.
+    int32_t GetChargeParticleAge(int i) const { return i >= 0 && i < 10 ? chargeParticles_[i].age : -1; }
+    const std::string& GetChargeParticleAnimation(int i) const { return chargeParticles_[i % 10].animation; }
+    // Steps of the tick for the buster (PlayerBuster.cpp).
+    void ShootingStep();
+    void BusterTimers();
+    void LadderShot();
+    void WeaponKeys();
+    void WeaponTicks();
+    void ChargeTick();
+    void BossIntroCharge();
+    // Stops a running double shot (knock-back, death, resets).
+    void DropDoubleShot();
+    // The direction buffered when the second half of a double shot began,
+    // held for the air move while a double shot runs: -1, 0 or 1.
+    int DoubleShotDirection() const;
+    // A Shoot or AltShot release near a ladder's top, kept for the ladder shot.
+    void BufferLadderShot() { ladderShotBuffered_ = true; }
 
     void GetLogState(PlayerLogState& out) const;
 
@@ -559,6 +583,24 @@ private:
     };
     ChargeParticle chargeParticles_[10];
     int32_t chargeParticleClock_ = 0;
+    bool ladderShotBuffered_ = false;
+    bool chargePalettesBuilt_ = false;
+    // The palette sets of this drawing (set by Render around DrawLayers).
+    std::string bodyPalette_, armourPalette_;
+    // The buster (alternate fire: as if selected and without the Buster
+    // upgrade) or the selected weapon.
+    void FireBusterAs(bool altFire);
+    void StartCharging();
+    void StopCharging();
+    void AdvanceCharge(int32_t soundAt);
+    void BeginDoubleShot();
+    void DoubleShotTick();
+    bool ShotReleased(int slot) const;
+    void ClearShotLatches();
+    void UpdateChargeParticles();
+    void SpawnChargeParticle();
+    void BuildChargePalettes();
+    void DrawChargeParticles(float x, float y);
     void DrawReadyWord();
     void DrawDying(float x, float y, bool mirror);
 };

@@ -29,10 +29,6 @@ bool OptionOn(const char* name) {
     return options && options->GetBool(name);
 }
 
-void StopSound(const char* name) {
-    if (AudioManager* audio = GetAudioManager()) audio->StopSound(name);
-}
-
 bool DebugControlPressed(const char* name) {
     ControlManager* controls = GetControlManager();
     if (!controls) return false;
@@ -112,13 +108,14 @@ void PlayerPony::StartDying() {
     AddControlLock("Death");
     PlaySound("BrisaInjured");
     ReleaseLadder();
-    // Hand-over: the buster's charge and double shot stop here.
-    StopSound("BusterCharging");
+    CancelCharge();
+    DropDoubleShot();
 }
 
 void PlayerPony::DyingTick() {
-    StopSound("BusterCharging");
-    // Hand-over: at counter 3 a selected PermafrostShield fires once (launching its orbiting pieces).
+    CancelCharge();
+    // A shield being charged launches its pieces as the player goes down.
+    if (dyingCounter_ == 3 && selectedWeapon_ == 2) FireBuster();
     ++dyingCounter_;
     if (dyingCounter_ == 30) PlaySound("BrisaDying");
     if (dyingCounter_ == 54) PlaySound("TeleportOut");
@@ -299,8 +296,12 @@ void PlayerPony::ResetForLevel() {
     // Hand-over: the health bar's shown value is reset here.
     gs_.renderOverOverlay = false;
     gs_.forcedSlot = gs_.forcedFrame = -1;
-    // Hand-over: each weapon takes its Ammo-upgrade capacity and is refilled; charge and double shot stop.
-    StopSound("BusterCharging");
+    for (auto& weapon : weapons_) {
+        if (HasUpgrade(kAmmo)) weapon->ApplyAmmoUpgrade();
+        weapon->Refill();
+    }
+    CancelCharge();
+    DropDoubleShot();
     ForgetMech();
     frozen_ = false;
 }
@@ -369,7 +370,21 @@ void PlayerPony::ResetToBaseState() {
     upgradeWings_ = upgradeBuster_ = upgradeChest_ = upgradeBoots_ = upgradeAmmo_ = 0;
     locks_.Clear();
     emulation_.Clear();
-    // Hand-over: the buster is selected and OnDeselect runs on every weapon; the health bar's shown value is reset.
+    // The buster's state returns to rest; owned flags and energies stay.
+    charging_ = 0;
+    charge_ = chargeClock_ = -1;
+    bossIntroCharge_ = 0;
+    superReady_ = superFlag_ = superFlagCopy_ = 0;
+    secondShotWindow_ = 15;
+    afterDoubleShotPose_ = 0;
+    doubleShotStart_ = doubleShot_ = -1;
+    bufferedLeft_ = bufferedRight_ = 0;
+    weaponEmptyTimer_ = -1;
+    ladderShotBuffered_ = false;
+    for (ChargeParticle& particle : chargeParticles_) particle.age = -1;
+    for (auto& weapon : weapons_) weapon->OnDeselect(*this);
+    selectedWeapon_ = kBusterSelected;
+    // Hand-over: the health bar's shown value is reset.
 }
 
 void PlayerPony::ApplyPassword(const PasswordRecord& record) {
@@ -402,8 +417,7 @@ void PlayerPony::Freeze(int32_t mashes) {
     frozen_ = true;
     mashCounter_ = mashes;
     PlaySound("StageSelected");
-    // Hand-over: the buster charge is cancelled here.
-    StopSound("BusterCharging");
+    CancelCharge();
 }
 
 // --- Camera target -----------------------------------------------------------------

@@ -520,7 +520,9 @@ TEST_F(PlayerStateTest, GetPropertyTable) {
         {"Player_GetProperty('IsFrozen')", "false", ""},
         {"Player_GetProperty('Facing')", "0", ""},
         {"Player_GetProperty('PressedJump')", "false", ""},
-        {"Player_GetProperty('AtLeastOneWeapon')", "false", ""},
+        // The first four weapons are owned from the start.
+        {"Player_GetProperty('AtLeastOneWeapon')", "true", ""},
+        {"Player_GetProperty('NeedsAmmo')", "false", ""},
         {"Player_GetProperty('Health', 1)", "", "Player_GetProperty: Failed, cannot resolve Health with 2 args.\n"},
         {"Player_GetProperty('health')", "", "Player_GetProperty: Failed, cannot resolve health with 1 args.\n"},
         {"Player_GetProperty()", "", "Player_GetProperty: Failed, invalid argument list\n"},
