@@ -187,8 +187,8 @@ void PlayerPony::ShootingStep() {
     bool advanced = false;
     if (Pressed(kShoot) || ladderShotBuffered_) {
         ladderShotBuffered_ = false;
-        if (afterDoubleShotPose_ && !IsControlLocked()) {
-            // The second half of a double shot.
+        if (superReady_ && !IsControlLocked()) {
+            // The second half of a double shot, with its super shot ready.
             const int dir = DirectionX();
             bufferedLeft_ = dir < 0;
             bufferedRight_ = dir > 0;

@@ -55,7 +55,18 @@ int GetAtLeastOneWeapon(lua_State* L, const ScriptArgs&, PlayerPony& p) { return
 int GetIsFrozen(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.IsFrozen()); }
 int GetNeedsAmmo(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.NeedsAmmo()); }
 
+// The weapons, for level scripts and tests: the selection (-1 = buster)
+// and a weapon's energy by index (-1 for an index outside 0..7).
+int GetSelectedWeapon(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnInteger(L, p.GetSelectedWeapon()); }
+int GetWeaponEnergy(lua_State* L, const ScriptArgs& args, PlayerPony& p) {
+    PlayerWeapon* weapon = p.GetWeapon(args.Int(2));
+    return ReturnInteger(L, weapon ? weapon->GetEnergy() : -1);
+}
+int GetCharge(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnInteger(L, p.GetCharge()); }
+
 const PropertyRow<PlayerPony> kGetters[] = {
+    {"SelectedWeapon", 1, GetSelectedWeapon}, {"WeaponEnergy", 2, GetWeaponEnergy},
+    {"Charge", 1, GetCharge},
     {"Dimensions", 1, GetDimensions},   {"Center", 1, GetCenter},
     {"IsDying", 1, GetIsDying},         {"IsInMech", 1, GetIsInMech},
     {"PressedFire", 1, GetPressedFire}, {"PressedDash", 1, GetPressedDash},
@@ -125,6 +136,18 @@ int SetCancelCharge(lua_State*, const ScriptArgs&, PlayerPony& p) {
     p.CancelCharge();
     return 0;
 }
+int SetSelectWeapon(lua_State*, const ScriptArgs& args, PlayerPony& p) {
+    p.SelectWeapon(args.Int(2));
+    return 0;
+}
+int SetWeaponOwned(lua_State*, const ScriptArgs& args, PlayerPony& p) {
+    p.SetWeaponOwned(args.Int(2), args.Bool(3));
+    return 0;
+}
+int SetWeaponEnergy(lua_State*, const ScriptArgs& args, PlayerPony& p) {
+    if (PlayerWeapon* weapon = p.GetWeapon(args.Int(2))) weapon->SetEnergy(args.Int(3));
+    return 0;
+}
 int SetHealth(lua_State*, const ScriptArgs& args, PlayerPony& p) {
     p.SetHealth(args.Int(2));
     return 0;
@@ -161,6 +184,9 @@ const PropertyRow<PlayerPony> kSetters[] = {
     {"RenderOverOverlay", 2, SetRenderOverOverlay},
     {"Rirudarur", 2, SetRirudarur},
     {"CancelCharge", 1, SetCancelCharge},
+    {"SelectWeapon", 2, SetSelectWeapon},
+    {"WeaponOwned", 3, SetWeaponOwned},
+    {"WeaponEnergy", 3, SetWeaponEnergy},
     {"Health", 2, SetHealth},
     {"Upgrade_Boots", 2, SetUpgrade<PlayerPony::kBoots>},
     {"Upgrade_Buster", 2, SetUpgrade<PlayerPony::kBuster>},

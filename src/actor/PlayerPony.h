@@ -226,6 +226,9 @@ public:
     // The palette set names the body and the armour layers are drawn with
     // this frame ("" = none).
     void ChoosePalettes(std::string& body, std::string& armour) const;
+    // Adds the four charge colour sets to the body's and the armour's
+    // palettes (done once, at the first drawing).
+    void BuildChargePalettes();
     // A charge particle slot: its age (-1 = free) and animation path.
     int32_t GetChargeParticleAge(int i) const { return i >= 0 && i < 10 ? chargeParticles_[i].age : -1; }
     const std::string& GetChargeParticleAnimation(int i) const { return chargeParticles_[i % 10].animation; }
@@ -599,7 +602,6 @@ private:
     void ClearShotLatches();
     void UpdateChargeParticles();
     void SpawnChargeParticle();
-    void BuildChargePalettes();
     void DrawChargeParticles(float x, float y);
     void DrawReadyWord();
     void DrawDying(float x, float y, bool mirror);
