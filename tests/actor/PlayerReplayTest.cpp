@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@ struct LogLine {
     uint32_t x = 0, y = 0, vx = 0, vy = 0;
     std::string mode;
     uint32_t flags = 0;
+    int health = 0, entities = 0;
     bool Flag(int bit) const { return (flags >> bit) & 1u; }
 };
 
@@ -48,8 +50,9 @@ std::vector<LogLine> ParseLog(const std::string& text) {
         LogLine l;
         char mode[16] = {};
         if (std::sscanf(line.c_str(),
-                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x",
-                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode, &l.flags) == 7) {
+                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x "
+                        "health=%d entities=%d",
+                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode, &l.flags, &l.health, &l.entities) >= 7) {
             l.mode = mode;
             lines.push_back(l);
         }
@@ -341,7 +344,17 @@ void KeysInAWindowReplayHeadless(const std::string& dir, const std::string& leve
     } steps[] = {{"keydown", "Right", "State of Right is 1\n", 15},
                  {"keyup", "Right", "State of Right is 0\n", 5},
                  {"keydown", "z", "State of Jump is 1\n", 4},
-                 {"keyup", "z", "State of Jump is 0\n", 30}};
+                 {"keyup", "z", "State of Jump is 0\n", 30},
+                 // A charged shot (45 ticks: rank 2), then a special weapon
+                 // fired and the buster selected again.
+                 {"keydown", "x", "State of Shoot is 1\n", 45},
+                 {"keyup", "x", "State of Shoot is 0\n", 5},
+                 {"keydown", "2", "State of Weapon2 is 1\n", 2},
+                 {"keyup", "2", "State of Weapon2 is 0\n", 2},
+                 {"keydown", "x", "State of Shoot is 1\n", 2},
+                 {"keyup", "x", "State of Shoot is 0\n", 20},
+                 {"keydown", "9", "State of Weapon9 is 1\n", 2},
+                 {"keyup", "9", "State of Weapon9 is 0\n", 10}};
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.action) + " " + step.key);
         ASSERT_TRUE(ExitedCleanly(x.RunTool({"xdotool", step.action, "--window", std::to_string(window), step.key})));
@@ -365,6 +378,13 @@ void KeysInAWindowReplayHeadless(const std::string& dir, const std::string& leve
     }
     EXPECT_TRUE(ran);
     EXPECT_TRUE(jumped);
+    // The shots were in the world: more entities than while walking.
+    int fewest = lines.front().entities, most = fewest;
+    for (const LogLine& l : lines) {
+        fewest = std::min(fewest, l.entities);
+        most = std::max(most, l.entities);
+    }
+    EXPECT_GE(most, fewest + 2);
 
     ProcessResult replayed =
         RunProcess({IRONVALE_BIN, "-headless", "-skipto", level, "-ticks", std::to_string(lines.size()), "-replay",
