@@ -121,6 +121,34 @@ TEST_F(PlayerBusterTest, ShotsLeaveFromTheMuzzleWithTheirRankRecord) {
     EXPECT_EQ(PlayerShotCooldown(), 15);
 }
 
+TEST_F(PlayerBusterTest, MuzzleByPose) {
+    struct Case {
+        const char* pose;
+        std::set<std::string> keys;
+        int ticks;
+        float mx, my;  // before the + 10 and + 5
+    };
+    const Case cases[] = {
+        {"standing", {}, 1, 0.0f, 0.0f},
+        {"running", {"Right"}, 3, 9.0f, 1.0f},
+        {"dashing", {"Dash"}, 3, 15.0f, 7.0f},
+        {"rising", {"Jump"}, 3, 0.0f, -7.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pose);
+        StandAt(200.0f);
+        Settle();
+        for (int i = 0; i < c.ticks; ++i) Tick(c.keys);
+        bool right;
+        float mx, my;
+        Player().GetMuzzle(right, mx, my);
+        EXPECT_TRUE(right);
+        EXPECT_EQ(mx, c.mx + 10.0f);
+        EXPECT_EQ(my, c.my + 5.0f);
+        Settle();
+    }
+}
+
 TEST_F(PlayerBusterTest, AtMostThreeShotsAndTheChargeIsStillSpent) {
     for (int i = 0; i < 4; ++i) {
         Tick({"Shoot"});
