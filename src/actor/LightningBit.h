@@ -117,6 +117,7 @@ public:
     LightningBitProjectileCrawl(PlayerPony& player, int direction);
     void Update() override;
     void Render() override;
+    int GetDirection() const { return direction_; }
 
 private:
     int direction_;
