@@ -1,5 +1,11 @@
 #include "actor/PlayerWeapon.h"
 
+#include "actor/CausticSpray.h"
+#include "actor/LightningBit.h"
+#include "actor/OtherWeapons.h"
+#include "actor/PermafrostShield.h"
+#include "actor/SonicBuster.h"
+
 namespace {
 int32_t gShotCooldown = 0;
 }  // namespace
@@ -37,21 +43,9 @@ bool PlayerWeapon::Spend(int32_t cost, int32_t needed) {
     return true;
 }
 
-namespace {
-// Until each weapon has its own class: the name, palette and energy.
-class PlainWeapon : public PlayerWeapon {
-public:
-    PlainWeapon(const char* name, const char* palette, int32_t energy) : PlayerWeapon(name, palette, energy) {}
-};
-}  // namespace
-
 std::array<std::unique_ptr<PlayerWeapon>, PlayerWeapon::kCount> CreatePlayerWeapons() {
-    return {std::make_unique<PlainWeapon>("Lightning Bit", "Palette2", 28),
-            std::make_unique<PlainWeapon>("SonicBuster", "Palette4", 28),
-            std::make_unique<PlainWeapon>("PermafrostShield", "Palette7", 28),
-            std::make_unique<PlainWeapon>("CausticSpray", "Palette9", 28),
-            std::make_unique<PlainWeapon>("Nightmare Cutter", "Palette3", 14),
-            std::make_unique<PlainWeapon>("Prismatic Beam", "Palette8", 14),
-            std::make_unique<PlainWeapon>("ChaosBlaster", "Palette5", 28),
-            std::make_unique<PlainWeapon>("Rock Wrecker", "Palette6", 28)};
+    return {std::make_unique<LightningBit>(),    std::make_unique<SonicBuster>(),
+            std::make_unique<PermafrostShield>(), std::make_unique<CausticSpray>(),
+            std::make_unique<NightmareCutter>(),  std::make_unique<PrismaticBeam>(),
+            std::make_unique<ChaosBlaster>(),     std::make_unique<RockWrecker>()};
 }
