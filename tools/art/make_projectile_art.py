@@ -153,6 +153,63 @@ def buster_shots():
     return shots
 
 
+def target_room():
+    """The demo level's shooting targets, each drawn the size of its box:
+    name -> list of (Img, 0, 0, w, h)."""
+    out = {}
+    steel, steel_dark, red = (150, 150, 165), (80, 80, 95), (230, 60, 50)
+
+    def block(cracks):
+        c = Img(24, 48)
+        for y in range(48):
+            for x in range(24):
+                edge = x in (0, 23) or y in (0, 47)
+                c.over(x, y, steel_dark if edge else steel, 1.0)
+        for r, col in ((9, red), (6, WHITE), (3, red)):
+            c.blob(12, 20, r, r, col)
+        rng = random.Random(3)
+        for k in range(cracks):
+            x, y = rng.uniform(3, 21), rng.uniform(3, 45)
+            for _ in range(4):
+                nx, ny = x + rng.uniform(-5, 5), y + rng.uniform(-6, 6)
+                c.line(x, y, nx, ny, 1.0, (30, 30, 40))
+                x, y = nx, ny
+        return c
+
+    out["TargetBlock"] = [(block(0), 0, 0, 24, 48)]
+    out["TargetBlockCracked"] = [(block(5), 0, 0, 24, 48)]
+    shield = []
+    for i in range(4):
+        c = Img(12, 72)
+        for y in range(72):
+            wave = 0.5 + 0.5 * math.sin(y * 0.35 + i * math.pi / 2)
+            for x in range(12):
+                edge = 1.0 - abs(x - 5.5) / 6.0
+                c.over(x, y, (120, 200, 255), 0.25 + 0.35 * edge + 0.3 * wave * edge)
+        c.line(5.5, 1, 5.5, 70, 1.5, WHITE, 0.8)
+        shield.append((c, 0, 0, 12, 72))
+    out["TargetShield"] = shield
+    emitter = []
+    for i in range(2):
+        c = Img(24, 24)
+        c.blob(12, 12, 11, 11, steel_dark)
+        c.blob(12, 12, 8, 8, steel)
+        c.blob(12, 12, 4, 4, (200, 60, 220) if i else (120, 30, 140))
+        emitter.append((c, 0, 0, 24, 24))
+    out["TargetEmitter"] = emitter
+    drifter = []
+    for i in range(4):
+        c = Img(16, 16)
+        for k in range(4):
+            a = math.radians(k * 90 + i * 22.5)
+            c.line(8, 8, 8 + math.cos(a) * 7, 8 + math.sin(a) * 7, 2.0, (255, 120, 240))
+        c.blob(8, 8, 4.5, 4.5, (200, 60, 220))
+        c.blob(7, 7, 1.8, 1.8, WHITE)
+        drifter.append((c, 0, 0, 16, 16))
+    out["Drifter"] = drifter
+    return out
+
+
 # ------------------------------------------------------- charge sparkles
 
 def sparkle(c, x, y, size, col, alpha=1.0):
@@ -321,7 +378,7 @@ def main():
         lines.append(line)
 
     # Animation frames: lump "Anim|NAME<i>".
-    for name, frames in buster_shots().items():
+    for name, frames in list(buster_shots().items()) + list(target_room().items()):
         for i, (img, ox, oy, fw, fh) in enumerate(frames):
             add(f"Anim|{name}{i}", f"{name}{i}.png", img, ox, oy, fw, fh)
     for n, letter in enumerate(CHARGE_LETTERS):

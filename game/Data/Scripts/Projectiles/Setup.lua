@@ -22,13 +22,16 @@ local function Animation(lumpPrefix, imagePath, animPath, name, frames, ticksPer
     DL_PopActiveEntity()
 end
 
--- The buster's shots: name, frames, ticks per frame.
+-- Shot animations: name, frames, ticks per frame.
 local shots = {
     {"Lemon", 2, 3},      -- rank 1, 12 x 9
     {"MidCharge", 3, 3},  -- rank 2, 56 x 24
     {"Buster", 4, 3},     -- rank 3, 48 x 48
     {"DubBuster", 4, 3},  -- rank 4, 48 x 48
     {"LitAura", 12, 1},   -- played once where a lightning bit strikes
+    -- The demo level's target range.
+    {"TargetBlock", 1, 1}, {"TargetBlockCracked", 1, 1}, {"TargetShield", 4, 4},
+    {"TargetEmitter", 2, 20}, {"Drifter", 4, 4},
 }
 
 -- The weapons' pictures: heading and the entries under it. The numbers are
