@@ -80,6 +80,7 @@ TEST(WeaponContent, EveryPathTheWeaponsDrawExistsAfterStartUp) {
     EXPECT_EQ(r.err.find("could not be opened"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Failed, no Bitmap named"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Failed, no Palette named"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Lua Error"), std::string::npos) << r.err;
 }
 
 // The demo level's script builds its target range from projectiles; its
