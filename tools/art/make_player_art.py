@@ -9,7 +9,9 @@ writes game/Art/Player/<Anim><n>.png (100 x 90 RGBA; the figure's feet on
 row 82, its middle on column 49, so that the engine's drawing offset of
 (-40, -30) from the 19 x 52 box corner stands it in its box) and
 game/Art/Player/Player.manifest, which the build packs into
-Data/Player.clf. Data/Scripts/Player/Setup.lua builds the animations.
+Data/Player.clf, with the two palettes Brisa{All,LXU}.palette of the
+weapon colours. Data/Scripts/Player/Setup.lua builds the animations and
+registers the palettes.
 """
 import math
 import os
@@ -21,8 +23,14 @@ FW, FH = 100, 90
 FOOT_Y = 82
 MID_X = 49
 
+# The armour colours are the ones the palette swaps replace (the weapon
+# colours and the charge glow): keep them exactly as the palettes below list
+# them, and keep every other colour of the figure away from them.
 ARMOUR = (52, 110, 214, 255)
 ARMOUR_DARK = (30, 64, 150, 255)
+ARMOUR_LIGHT = (120, 170, 240, 255)
+CANNON = (24, 90, 190, 255)
+GLOVE = (96, 140, 226, 255)
 SUIT = (40, 40, 52, 255)
 SKIN = (255, 214, 170, 255)
 VISOR = (120, 230, 255, 255)
@@ -107,11 +115,13 @@ def pose_figure(c, lean=0.0, crouch=0.0, hip=(0.0, 0.0), knee=(0.0, 0.0), should
     top_y = hip_y - math.cos(math.radians(lean)) * 20
     c.limb(hip_x, hip_y, top_x, top_y, 12, col(SUIT))
     c.limb(hip_x + (top_x - hip_x) * 0.35, hip_y + (top_y - hip_y) * 0.35, top_x, top_y, 14, col(ARMOUR))
+    c.limb(hip_x + (top_x - hip_x) * 0.6 + 2, hip_y + (top_y - hip_y) * 0.6, top_x + 2, top_y, 3, col(ARMOUR_LIGHT))
     # Arms: far arm, then near arm (the buster arm when aiming).
     for side, shade in ((1, ARMOUR_DARK), (0, ARMOUR)):
         if aim and side == 0:
             c.limb(top_x, top_y + 2, top_x + 18, top_y + 3, 7, col(shade))
-            c.disc(top_x + 20, top_y + 3, 4.5, col(ARMOUR_DARK))
+            c.disc(top_x + 20, top_y + 3, 4.5, col(CANNON))
+            c.disc(top_x + 22, top_y + 3, 1.5, col(ARMOUR_LIGHT))
             continue
         a = math.radians(shoulder[side])
         ex, ey = top_x + math.sin(a) * 10, top_y + 2 + math.cos(a) * 10
@@ -119,11 +129,12 @@ def pose_figure(c, lean=0.0, crouch=0.0, hip=(0.0, 0.0), knee=(0.0, 0.0), should
         hx, hy = ex + math.sin(b) * 9, ey + math.cos(b) * 9
         c.limb(top_x, top_y + 2, ex, ey, 5, col(shade))
         c.limb(ex, ey, hx, hy, 5, col(shade))
-        c.disc(hx, hy, 2.5, col(SKIN))
+        c.disc(hx, hy, 2.5, col(GLOVE))
     # Head with helmet and visor.
     head_x = top_x + math.sin(math.radians(lean)) * 9
     head_y = top_y - 9
     c.disc(head_x, head_y, 8, col(ARMOUR))
+    c.disc(head_x - 3, head_y - 4, 2, col(ARMOUR_LIGHT))
     c.disc(head_x + 2, head_y + 1, 5, col(SKIN))
     if visor:
         c.limb(head_x + 1, head_y - 1, head_x + 7, head_y - 1, 3, col(VISOR))
@@ -294,6 +305,72 @@ def dying_frames(centre, count):
     return frames
 
 
+# ------------------------------------------------------------- palettes
+#
+# Two palette lumps drive the player's colour swaps: "Brisa|All" for the
+# body and "Brisa|LXU" for the upgrade layers (chest, boots, buster,
+# helmet). Each holds the figure's colours as base colours and one swap set
+# per weapon, "Palette1" (the normal colours) to "Palette9". The engine
+# builds its charge glow on top by painting fixed indices in one colour, so
+# the armour colours sit exactly at those indices; the other slots hold the
+# figure's remaining colours or padding that no picture uses.
+
+ALL_GLOW = {6: ARMOUR, 19: ARMOUR_DARK, 20: ARMOUR_LIGHT, 22: CANNON, 37: GLOVE}
+# The upgrade layers' own plates: a pale ramp from light to shadow.
+PLATES = [(236 - 9 * k, 238 - 9 * k, 248 - 7 * k, 255) for k in range(10)]
+LXU_GLOW = {22: ARMOUR, 17: ARMOUR_DARK, 6: ARMOUR_LIGHT, 7: CANNON, 42: GLOVE}
+LXU_GLOW.update(zip((39, 32, 61, 88, 86, 84, 80, 87, 51, 48), PLATES))
+OTHERS = {0: OUTLINE, 1: SUIT, 2: SKIN, 3: VISOR, 4: BOOT, 5: BEAM, 8: (255, 255, 255, 255)}
+
+# Weapon colours for palettes 2..9 (main, shadow, light), in the order of
+# the weapons' palette names: 2 lightning, 3 cutter, 4 sonic, 5 chaos,
+# 6 rock, 7 frost, 8 prism, 9 acid.
+WEAPON_COLOURS = {
+    2: ((230, 200, 40), (160, 120, 20), (255, 240, 140)),
+    3: ((140, 60, 200), (80, 30, 130), (200, 150, 245)),
+    4: ((170, 175, 190), (100, 105, 125), (225, 228, 238)),
+    5: ((230, 100, 40), (150, 50, 20), (255, 170, 110)),
+    6: ((150, 110, 70), (90, 60, 35), (200, 170, 120)),
+    7: ((120, 210, 240), (50, 140, 190), (210, 245, 255)),
+    8: ((240, 90, 170), (160, 40, 110), (255, 170, 215)),
+    9: ((110, 200, 50), (50, 130, 30), (180, 240, 120)),
+}
+
+
+def padding(i):
+    """An unused colour, far from every colour the figure is drawn in."""
+    return (255, i, 255)
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[k] * (1 - t) + b[k] * t)) for k in range(3))
+
+
+def weapon_swap(colour, palette):
+    """What one base colour becomes under swap set Palette<palette>."""
+    if palette == 1 or palette not in WEAPON_COLOURS:
+        return colour[:3]
+    main, dark, light = WEAPON_COLOURS[palette]
+    swaps = {ARMOUR[:3]: main, ARMOUR_DARK[:3]: dark, ARMOUR_LIGHT[:3]: light,
+             CANNON[:3]: mix(dark, main, 0.4), GLOVE[:3]: mix(main, light, 0.4)}
+    if colour[:3] in swaps:
+        return swaps[colour[:3]]
+    if colour in PLATES:
+        return mix(colour[:3], light, 0.3)
+    return colour[:3]
+
+
+def palette_table(glow):
+    size = max(max(glow), max(OTHERS)) + 1
+    base = [(glow.get(i) or OTHERS.get(i) or padding(i))[:3] for i in range(size)]
+    lines = ["# Written by tools/art/make_player_art.py: the figure's colours and the weapon swap sets."]
+    lines += [f"base {r} {g} {b}" for r, g, b in base]
+    for n in range(1, 10):
+        lines.append(f"set Palette{n}")
+        lines += ["{} {} {}".format(*weapon_swap(c, n)) for c in base]
+    return "\n".join(lines) + "\n"
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "game"
     folder = os.path.join(root, "Art", "Player")
@@ -320,6 +397,10 @@ def main():
                          f"frame {2 * centre[0]} 600 compress dxt5")
     write_png(os.path.join(folder, "Ready.png"), ready_word())
     lines.append("image Player|Ready Ready.png")
+    for name, glow in (("All", ALL_GLOW), ("LXU", LXU_GLOW)):
+        with open(os.path.join(folder, f"Brisa{name}.palette"), "w") as f:
+            f.write(palette_table(glow))
+        lines.append(f"palette Brisa|{name} Brisa{name}.palette")
     with open(os.path.join(folder, "Player.manifest"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

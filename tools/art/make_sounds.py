@@ -81,6 +81,17 @@ SOUNDS = {
     "CollectTank": lambda: then(*(sweep(0.07, f, f, "square", 0.3) for f in (523, 659, 784, 1046))),
     "SubtankFill": lambda: sweep(0.05, 1200, 1300, "square", 0.25),
     "BusterCharging": lambda: sweep(0.6, 300, 900, "triangle", 0.3, vibrato=18),
+    # The buster's three shot sounds grow with the rank: a short blip, a
+    # fuller zap, a deep blast with a noise burst.
+    "Rank1BusterShot": lambda: sweep(0.07, 1400, 700, "square", 0.25),
+    "Rank2BusterShot": lambda: mix(sweep(0.18, 1100, 300, "square", 0.3),
+                                   noise(0.12, 0.25, seed=6, lowpass=0.7)),
+    "Rank3BusterShot": lambda: mix(sweep(0.35, 900, 120, "square", 0.3),
+                                   sweep(0.35, 450, 60, "triangle", 0.3),
+                                   noise(0.25, 0.35, seed=7, lowpass=0.5)),
+    "LightningStrike": lambda: mix(noise(0.5, 0.6, seed=8, lowpass=0.95),
+                                   then(sweep(0.05, 2200, 1800, "square", 0.25),
+                                        sweep(0.3, 300, 60, "triangle", 0.4))),
 }
 
 

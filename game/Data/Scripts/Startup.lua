@@ -28,12 +28,16 @@ end
 -- The player's sound effects (tools/art/make_sounds.py), played by name.
 for _, name in ipairs({"Jump", "Land", "Dash", "Splash", "IceShatterA", "StageSelected", "TeleportIn",
                        "TeleportOut", "BrisaInjured", "BrisaDying", "CollectTank", "SubtankFill",
-                       "BusterCharging"}) do
+                       "BusterCharging", "Rank1BusterShot", "Rank2BusterShot", "Rank3BusterShot",
+                       "LightningStrike"}) do
     AudioManager_Register(name, "AsSound", "AsSample", "Data/Audio/Player/" .. name .. ".wav")
 end
 
 -- The player's frames and animations.
 LM_ExecuteScript("Data/Scripts/Player/Setup.lua")
+
+-- The shots, the charge sparkles and the weapons' pictures.
+LM_ExecuteScript("Data/Scripts/Projectiles/Setup.lua")
 
 Debug_Print("Difficulty " .. GetNumberVar(SystemVar("Difficulty"), 1) .. "\n")
 Debug_PopPrint("Startup.lua: done\n")

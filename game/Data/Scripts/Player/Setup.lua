@@ -46,4 +46,11 @@ end
 
 -- The word that blinks while the player teleports in.
 DL_ExtractBitmap("Player|Ready", "Root/Images/Brisa/Misc/Ready")
+
+-- The colour swaps: "All" for the body, "LXU" for the upgrade layers. Each
+-- has the weapon colours "Palette1" (normal) to "Palette9"; the player adds
+-- its charge glow sets to them the first time it is drawn.
+DL_AddPath("Root/Other/Palettes/Brisa/")
+DL_ExtractPalette("Brisa|All", "Root/Other/Palettes/Brisa/All")
+DL_ExtractPalette("Brisa|LXU", "Root/Other/Palettes/Brisa/LXU")
 CLF_Close()
