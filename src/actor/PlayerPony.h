@@ -75,6 +75,8 @@ struct PlayerMovementTunables {
 PlayerMovementTunables& GetPlayerTunables();
 
 class LadderZone;
+class RootProjectile;
+class EntityManager;
 
 class PlayerPony : public RootEntity {
 public:
@@ -393,6 +395,13 @@ public:
     // The overlay pass's second drawing of the player.
     void RenderAboveOverlay();
     void RenderFigure();
+    // The projectile part of ProjectileTest (PlayerState.cpp). Damage values
+    // below these are pickups: sub tank, heart tank, weapon energy (of
+    // -100 - value); other negative values heal.
+    static constexpr int32_t kSubTankPickup = -1100, kHeartTankPickup = -1000, kWeaponEnergyPickup = -100;
+    void HitByProjectiles();
+    void CollectPickup(RootProjectile& pickup, int32_t value, int32_t& heal, int32_t& energy);
+    void ReportHitToOwner(EntityManager& entities, int32_t ownerId);
 
     // Health and containers.
     void SetHealth(int32_t health) { health_ = health; }
@@ -434,6 +443,12 @@ public:
     bool IsLateInvincible() const { return invincibilityTimer_ > 0 && !IsEarlyInvincible(); }
     void DamageZoneTest();
     void ProjectileTest();
+    // Pending refills from pickups, drained by the health bar.
+    int32_t GetHealAmount() const { return gs_.healAmount; }
+    int32_t GetWeaponEnergyAmount() const { return gs_.weaponEnergyAmount; }
+    int32_t GetSubTankTimer() const { return gs_.subTankTimer; }
+    int32_t GetHeartTankTimer() const { return gs_.heartTankTimer; }
+    int32_t GetCustomInvincibility() const { return customInvincibility_; }
     void DyingTick();
     void CheckpointUpdate();
     void Respawn();

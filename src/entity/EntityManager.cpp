@@ -399,7 +399,7 @@ void EntityManager::CleanHostiles() {
                 projectile->SetTargetFlags(ProjectileTarget::kNone);
         } else if (e->type == ObjectType::kEnemy) {
             auto* enemy = dynamic_cast<Enemy*>(e);
-            if (enemy && !enemy->IsBoss()) enemy->SetHealth(0.0f);
+            if (enemy && !enemy->IsBoss()) enemy->SetHealth(0);
         }
     }
     ResetTargetList();
