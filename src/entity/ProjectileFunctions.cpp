@@ -261,10 +261,10 @@ const PropertyTable<P> kGetterTable{"Proj_GetProperty", kGetters,
 // --- Functions --------------------------------------------------------------------
 
 int Proj_Create(lua_State* L) {
+    ScriptArgs args(L);
     DataLibrary* library = ScriptLibrary();
     // Pushed before the check: scripts pop after every call, failed or not.
     if (library) library->PushActiveEntity(library->GetActiveObject());
-    ScriptArgs args(L);
     if (!CheckArgs(args, "Proj_Create", 1)) return 0;
     EntityManager* manager = OwnerInSlot<EntityManager>(L);
     if (!manager || !library) return 0;
