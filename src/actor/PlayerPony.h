@@ -433,6 +433,8 @@ public:
     int32_t GetInvincibilityLength() const { return gs_.invincibilityLength; }
     // Starts an invincibility of `ticks` (and remembers its length).
     void SetInvincibility(int32_t ticks);
+    // The time left of the running invincibility, its length kept (tests).
+    void SetInvincibilityTimer(int32_t ticks) { invincibilityTimer_ = ticks; }
     void SetCustomInvincibility(int32_t ticks) { customInvincibility_ = ticks; }
     bool IsInvincible() const { return invincibilityTimer_ > 0; }
     // The first ticks of an invincibility, which ignore projectiles and

@@ -39,7 +39,9 @@ float LuaGlobalNumber(const char* name) {
 
 }  // namespace
 
-EntityManager::EntityManager() : player_(std::make_unique<PlayerPony>()) {
+EntityManager::EntityManager() : EntityManager(std::make_unique<PlayerPony>()) {}
+
+EntityManager::EntityManager(std::unique_ptr<RootEntity> player) : player_(std::move(player)) {
     AddEntityDestroyedHook(&OnEntityDestroyed, this);
     player_->owner_ = this;
     mainList_.Add("Player", player_.get(), KeepPlayer);

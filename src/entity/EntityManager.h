@@ -52,6 +52,9 @@ public:
     // Builds the player (a minimal one until the player character arrives)
     // and lists it first, under "Player".
     EntityManager();
+    // With a player of the caller's making (tests drive projectiles that
+    // follow or touch it without the whole player character).
+    explicit EntityManager(std::unique_ptr<RootEntity> player);
     ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
