@@ -101,6 +101,9 @@ bool EntityManager::TakeOwnership(EntityList& list, const char* listName, const 
 bool EntityManager::RegisterEntity(const char* name, RootEntity* entity) {
     if (!TakeOwnership(mainList_, "the main list", name, entity)) return false;
     lastId_ = entity->id;
+    // A projectile registered as a plain entity (an enemy's body) is on the
+    // hit lists from now on, as a list built afresh would have it.
+    if (IsProjectile(entity)) DropTargetCaches();
     // Asked by the solidity query from now on, in this tick too.
     if (entity->MayBeSolid()) solidEntities_.push_back(entity);
     return true;
@@ -291,10 +294,18 @@ const std::vector<RootProjectile*>& EntityManager::CachedTargets(uint8_t flag) {
     }
     cache.list.clear();
     for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
-        if (!IsProjectile(e) || e->GetDestruct()) continue;
+        // Marked ones stay listed: the queries skip them while they are
+        // marked, and a script may take the mark back.
+        if (!IsProjectile(e)) continue;
         auto* projectile = dynamic_cast<RootProjectile*>(e);
         if (!projectile || projectile->IsSiphoned()) continue;
-        if (flag != 0 && (projectile->GetTargetFlags() & flag) == 0) continue;
+        if (flag == 0) {
+            // The shields' list: plain projectiles that block now (their
+            // setters move the epoch) and every other class, asked live.
+            if (projectile->IsPlain() && !projectile->BlocksShots()) continue;
+        } else if ((projectile->GetTargetFlags() & flag) == 0) {
+            continue;
+        }
         cache.list.push_back(projectile);
     }
     cache.generation = targetGeneration_;

@@ -202,8 +202,8 @@ private:
     // node iteration is a walk, which steps back by itself.)
     void Forget(RootEntity* entity);
     bool AskSolidEntities(int x, int y);
-    // The cached list of `flag` (slot 0: every live projectile, for the
-    // blockers), rebuilt when stale.
+    // The cached list of `flag` (slot 0: the projectiles that may block
+    // shots), rebuilt when stale.
     const std::vector<RootProjectile*>& CachedTargets(uint8_t flag);
     void DropTargetCaches() { ++targetGeneration_; }
     // Rebuilds what the solidity query reads from the lists.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
@@ -100,6 +101,19 @@ void RootProjectile::SetTargetFlags(uint8_t flags) {
     if (flags != targetFlags_) ++gMembershipEpoch;
     targetFlags_ = flags;
 }
+
+void RootProjectile::SetBusterBlocker(bool on) {
+    // The entity manager keeps the plain projectiles that block in a list.
+    if (on != busterBlocker_) ++gMembershipEpoch;
+    busterBlocker_ = on;
+}
+
+void RootProjectile::SetBlockerState(int32_t state) {
+    if ((state > 0) != (blockerState_ > 0)) ++gMembershipEpoch;
+    blockerState_ = state;
+}
+
+bool RootProjectile::IsPlain() const { return typeid(*this) == typeid(RootProjectile); }
 
 void RootProjectile::SetAlwaysPersist(bool on) {
     alwaysPersist_ = on;
@@ -208,8 +222,12 @@ void RootProjectile::SetLogicScript(const std::string& path) {
         logicScript_.clear();
         logicOverride_ = FlameLogic;
         renderOverride_ = FlameRender;
+        flame_ = true;
         return;
     }
+    // A script replaces the flame, its drawing included.
+    if (flame_) renderOverride_ = nullptr;
+    flame_ = false;
     logicOverride_ = nullptr;
     logicScript_ = path;
 }
@@ -431,7 +449,8 @@ void RootProjectile::CheckHits() {
         if (!found.empty()) ImpactAndDestroy();
     }
 
-    if (immuneToInterception_) return;
+    // A plain projectile's OnTouchProjectile does nothing: no need to look.
+    if (immuneToInterception_ || IsPlain()) return;
     found.clear();
     entities->QueryTargets(ProjectileTarget::kAll, hitbox_, found);
     for (RootProjectile* other : found) {

@@ -106,7 +106,7 @@ public:
     virtual bool IsBuster() const { return buster_; }
     void SetBuster(bool buster) { buster_ = buster; }
     bool IsBusterBlocker() const { return busterBlocker_; }
-    void SetBusterBlocker(bool on) { busterBlocker_ = on; }
+    void SetBusterBlocker(bool on);
     bool IsBusterTarget() const { return busterTarget_; }
     void SetBusterTarget(bool on, const std::string& script) {
         busterTarget_ = on;
@@ -133,10 +133,14 @@ public:
     void SetBlockOffscreenDestruction(bool on) { blockOffscreen_ = on; }
     // The frame-based blocking state of an animated hit shape (-1 = none).
     int32_t GetBlockerState() const { return blockerState_; }
-    void SetBlockerState(int32_t state) { blockerState_ = state; }
+    void SetBlockerState(int32_t state);
     // Whether this projectile stops buster shots right now: its
     // "BusterBlocker", whatever its target flags say.
     virtual bool BlocksShots() const { return busterBlocker_ || blockerState_ > 0; }
+    // True for every class that may answer OnTouchProjectile or BlocksShots
+    // differently from a plain projectile: the hit passes skip work a plain
+    // one would only spend on its empty slots.
+    bool IsPlain() const;
     // The entity that fired it and keeps it (enemies' body parts); 0 = none.
     int32_t GetOwnerId() const { return ownerId_; }
     void SetOwnerId(int32_t id) { ownerId_ = id; }
@@ -284,6 +288,7 @@ private:
     bool noAutoMove_ = false;
     LogicOverride logicOverride_;
     std::string logicScript_;
+    bool flame_ = false;  // the built-in flame is installed
     bool isObstacle_ = false;
     bool immuneToInterception_ = false;
     bool alwaysPersist_ = false, neverPersist_ = false;

@@ -395,9 +395,21 @@ TEST_F(ProjectileTest, CachedQueriesAnswerAsAFreshListWould) {
     std::vector<RootProjectile*> inPolygon;
     manager_->QueryTargetsInPolygon(2, {0, 0, 12, 0, 0, 12}, inPolygon);
     EXPECT_EQ(inPolygon, (std::vector<RootProjectile*>{d}));
+    // A mark taken back counts again; a projectile registered as a plain
+    // entity (an enemy's body) joins at once.
+    c->SetDestruct(true);
+    EXPECT_EQ(Query(1, area), (std::vector<RootProjectile*>{b}));
+    c->SetDestruct(false);
+    auto* body = new RootProjectile();
+    body->SetOffsets(0, 0, 8, 8);
+    body->SetPosition(50, 50);
+    body->SetTargetFlags(ProjectileTarget::kPlayer);
+    manager_->RegisterEntity("Body", body);
+    EXPECT_EQ(Query(1, area), (std::vector<RootProjectile*>{b, c, body}));
     // Destroyed projectiles leave every list.
     manager_->Update();
-    EXPECT_EQ(Query(1, area), (std::vector<RootProjectile*>{b, c}));
+    EXPECT_EQ(Query(1, area), (std::vector<RootProjectile*>{b, c, body}));
+    EXPECT_EQ(Query(255, area), (std::vector<RootProjectile*>{b, c, d, body}));
 }
 
 TEST_F(ProjectileTest, ObstacleTurnedOnAfterRegistrationIsSolid) {
