@@ -30,10 +30,10 @@ if gTick == 1 then
 
     -- Off the left edge of the view: 161 pixels goes, 150 stays, and 161
     -- stays while automatic destruction is blocked.
-    for _, spec in ipairs({{"Far", -161, false}, {"Near", -150, false}, {"Kept", -161, true}}) do
-        Make(spec[1], spec[2], 100)
-        Proj_SetProperty("BlockAutoOffscreenDestruction", spec[3])
-        Proj_SetProperty("LogicScript", Hook(spec[1]))
+    for _, row in ipairs({{"Far", -161, false}, {"Near", -150, false}, {"Kept", -161, true}}) do
+        Make(row[1], row[2], 100)
+        Proj_SetProperty("BlockAutoOffscreenDestruction", row[3])
+        Proj_SetProperty("LogicScript", Hook(row[1]))
         DL_PopActiveEntity()
     end
 elseif gTick == 2 then
@@ -92,13 +92,13 @@ elseif gTick == 240 then
     print("health after bullet", Player_GetProperty("Health"))
     -- Neutral and enemy-hitting projectiles on the player: they touch it
     -- (their impact hook runs) but never hurt it.
-    for _, spec in ipairs({{"Neutral", 0}, {"Friendly", 2}}) do
-        Make(spec[1], 105, 200)
-        Proj_SetProperty("TargetFlags", spec[2])
+    for _, row in ipairs({{"Neutral", 0}, {"Friendly", 2}}) do
+        Make(row[1], 105, 200)
+        Proj_SetProperty("TargetFlags", row[2])
         Proj_SetProperty("Damage", 5)
         Proj_SetProperty("DespawnTimer", 2)
-        Proj_SetProperty("ImpactScript", Hook(spec[1]))
-        Proj_SetProperty("HitPlayerScript", Hook(spec[1]))
+        Proj_SetProperty("ImpactScript", Hook(row[1]))
+        Proj_SetProperty("HitPlayerScript", Hook(row[1]))
         DL_PopActiveEntity()
     end
 elseif gTick == 245 then
