@@ -392,7 +392,11 @@ void RootProjectile::UpdateFollowPlayer() {
 void RootProjectile::CheckOffscreen() {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
     map_links::GetCameraView(left, top, right, bottom);
-    const float px = hitbox_[H::kX] - offsets_[0], py = hitbox_[H::kY] - offsets_[1];
+    // The point the rectangle hangs from, taken back from the rectangle's
+    // corner (left less the left offset): for a rectangle hung far off its
+    // point (a strike column 400 pixels tall) it is the point that counts,
+    // so a column standing in plain view is never dropped.
+    const float px = hitbox_[H::kLeft] - offsets_[0], py = hitbox_[H::kTop] - offsets_[1];
     if (buster_) {
         HitboxRecord view, shifted = hitbox_;
         view[H::kLeft] = left;

@@ -144,33 +144,38 @@ TEST_F(ProjectileTest, DespawnTimerCountsDownOnlyWhenSet) {
 TEST_F(ProjectileTest, OffscreenRulesAroundTheView) {
     // The view is the virtual screen (0, 0)-(480, 360) without a camera.
     struct Case {
-        float x, y, leftOffset;
+        float x, y, leftOffset, topOffset;
         bool buster, blocked, destroyed;
     } cases[] = {
-        {-150, 100, 0, false, false, false},  // 150 outside: stays
-        {-160, 100, 0, false, false, false},  // exactly the margin
-        {-161, 100, 0, false, false, true},
-        {-161, 100, 0, false, true, false},  // blocked: stays
-        {641, 100, 0, false, false, true},
-        {640, 100, 0, false, false, false},
-        {100, -161, 0, false, false, true},
-        {100, 521, 0, false, false, true},
-        // The point tested is the position less the left offset.
-        {-140, 100, 21, false, false, true},
+        {-150, 100, 0, 0, false, false, false},  // 150 outside: stays
+        {-160, 100, 0, 0, false, false, false},  // exactly the margin
+        {-161, 100, 0, 0, false, false, true},
+        {-161, 100, 0, 0, false, true, false},  // blocked: stays
+        {641, 100, 0, 0, false, false, true},
+        {640, 100, 0, 0, false, false, false},
+        {100, -161, 0, 0, false, false, true},
+        {100, 521, 0, 0, false, false, true},
+        // The point that counts is the one the rectangle hangs from, however
+        // far off it the rectangle is: a column reaching 400 up from the
+        // floor, or a box hung left of a point still in range.
+        {100, 300, -5, -397, false, false, false},
+        {-150, 100, -30, 0, false, false, false},
+        {-161, 100, 20, 0, false, false, true},
         // A buster shot goes as soon as its box leaves the view.
-        {-20, 100, 0, true, false, true},
-        {-8, 100, 0, true, false, false},
-        {-20, 100, 0, false, false, false},
+        {-20, 100, 0, 0, true, false, true},
+        {-8, 100, 0, 0, true, false, false},
+        {-20, 100, 0, 0, false, false, false},
     };
     for (const Case& c : cases) {
         auto* p = new RootProjectile();
-        p->SetOffsets(c.leftOffset, 0, c.leftOffset + 8, 8);
+        p->SetOffsets(c.leftOffset, c.topOffset, c.leftOffset + 8, 8);
         p->SetPosition(c.x, c.y);
         p->SetBuster(c.buster);
         p->SetBlockOffscreenDestruction(c.blocked);
         manager_->RegisterProjectile("Edge", p);
         p->Update();
-        EXPECT_EQ(p->GetDestruct(), c.destroyed) << c.x << "," << c.y << " offset " << c.leftOffset;
+        EXPECT_EQ(p->GetDestruct(), c.destroyed) << c.x << "," << c.y << " offsets " << c.leftOffset << ","
+                                                 << c.topOffset;
         manager_->Update();  // removes it when flagged
         if (!c.destroyed) p->SetDestruct(true);
         manager_->Update();
