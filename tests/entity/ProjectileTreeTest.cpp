@@ -47,10 +47,10 @@ const char kExpected[] =
     "ClipB\t352\t100\n"
     "ClipB blocked\ttrue\ttrue\tfalse\n"
     // 161 pixels left of the view goes in its first update (its logic still
-    // runs once); 150 stays, and so does 161 while blocked.
-    "1\tFar\t0\t1\n"
-    "1\tNear\t0\t1\n"
-    "1\tKept\t0\t1\n"
+    // runs once); 150 stays, and so does 161 while blocked. None is on screen.
+    "1\tFar\t0\t1\tfalse\n"
+    "1\tNear\t0\t1\tfalse\n"
+    "1\tKept\t0\t1\tfalse\n"
     // Tick 2. "Speeds" needs three values; case-insensitive "Description" and
     // "Damage", but not "Position"; wrong counts and a wrong active object
     // give nil.
@@ -60,14 +60,14 @@ const char kExpected[] =
     "No property\tnil\n"
     "Two-argument move\tnil\n"
     "Player as projectile\tnil\n"
-    "2\tNear\t0\t2\n"
-    "2\tKept\t0\t2\n"
+    "2\tNear\t0\t2\tfalse\n"
+    "2\tKept\t0\t2\tfalse\n"
     // A whole life: 3 pixels a tick, despawn timer 4 ends it in its fourth
     // update.
     "2\tLife\t0\t1\t203\t150\n"
     "2\tPainter\t1\n"
-    "3\tNear\t0\t3\n"
-    "3\tKept\t0\t3\n"
+    "3\tNear\t0\t3\tfalse\n"
+    "3\tKept\t0\t3\tfalse\n"
     "3\tLife\t0\t2\t206\t150\n"
     "3\tPainter\t1\n"
     "4\tLife\t0\t3\t209\t150\n"
@@ -77,12 +77,20 @@ const char kExpected[] =
     // hit-player hook and marks it used, so its last update is that tick.
     "health before\t18\n"
     "230\tBullet\t0\t1\t126\t200\n"
+    "  last hit, on screen, centre\tfalse\ttrue\t130\t204\n"
     "231\tBullet\t0\t2\t122\t200\n"
+    "  last hit, on screen, centre\tfalse\ttrue\t126\t204\n"
     "232\tBullet\t0\t3\t118\t200\n"
+    "  last hit, on screen, centre\tfalse\ttrue\t122\t204\n"
     "232\tBullet\t3\t3\t118\t200\n"
+    "  last hit, on screen, centre\tfalse\ttrue\t122\t204\n"
     "232\tBullet\t7\t3\t118\t200\n"
+    "  last hit, on screen, centre\tfalse\ttrue\t122\t204\n"
+    // From here it is the projectile that last hurt the player.
     "233\tBullet\t0\t4\t114\t200\n"
+    "  last hit, on screen, centre\ttrue\ttrue\t118\t204\n"
     "233\tBullet\t3\t4\t114\t200\n"
+    "  last hit, on screen, centre\ttrue\ttrue\t118\t204\n"
     "health after bullet\t15\n"
     // Neutral and enemy-hitting projectiles touch the player but never hurt
     // it or run their hit-player hooks.
