@@ -75,6 +75,8 @@ struct PlayerMovementTunables {
 PlayerMovementTunables& GetPlayerTunables();
 
 class LadderZone;
+class RootProjectile;
+class EntityManager;
 
 class PlayerPony : public RootEntity {
 public:
@@ -420,6 +422,13 @@ public:
     // The overlay pass's second drawing of the player.
     void RenderAboveOverlay();
     void RenderFigure();
+    // The projectile part of ProjectileTest (PlayerState.cpp). Damage values
+    // below these are pickups: sub tank, heart tank, weapon energy (of
+    // -100 - value); other negative values heal.
+    static constexpr int32_t kSubTankPickup = -1100, kHeartTankPickup = -1000, kWeaponEnergyPickup = -100;
+    void HitByProjectiles();
+    void CollectPickup(RootProjectile& pickup, int32_t value, int32_t& heal, int32_t& energy);
+    void ReportHitToOwner(EntityManager& entities, int32_t ownerId);
 
     // Health and containers.
     void SetHealth(int32_t health) { health_ = health; }
@@ -451,6 +460,8 @@ public:
     int32_t GetInvincibilityLength() const { return gs_.invincibilityLength; }
     // Starts an invincibility of `ticks` (and remembers its length).
     void SetInvincibility(int32_t ticks);
+    // The time left of the running invincibility, its length kept (tests).
+    void SetInvincibilityTimer(int32_t ticks) { invincibilityTimer_ = ticks; }
     void SetCustomInvincibility(int32_t ticks) { customInvincibility_ = ticks; }
     bool IsInvincible() const { return invincibilityTimer_ > 0; }
     // The first ticks of an invincibility, which ignore projectiles and
@@ -461,6 +472,12 @@ public:
     bool IsLateInvincible() const { return invincibilityTimer_ > 0 && !IsEarlyInvincible(); }
     void DamageZoneTest();
     void ProjectileTest();
+    // Pending refills from pickups, drained by the health bar.
+    int32_t GetHealAmount() const { return gs_.healAmount; }
+    int32_t GetWeaponEnergyAmount() const { return gs_.weaponEnergyAmount; }
+    int32_t GetSubTankTimer() const { return gs_.subTankTimer; }
+    int32_t GetHeartTankTimer() const { return gs_.heartTankTimer; }
+    int32_t GetCustomInvincibility() const { return customInvincibility_; }
     void DyingTick();
     void CheckpointUpdate();
     void Respawn();

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "actor/Enemy.h"
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "entity/RootProjectile.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
@@ -183,7 +186,90 @@ void PlayerPony::ProjectileTest() {
     }
 
     if (injuryTimer_ >= 0 || IsEarlyInvincible()) return;
-    // Hand-over: the hostile projectiles overlapping hitBox_ (top 16 lower while dashing): pickups, the winning damage and its invincible time, the hit report, healing and weapon energy, and the damage with the Chest and late-invincibility halving.
+    HitByProjectiles();
+}
+
+void PlayerPony::CollectPickup(RootProjectile& pickup, int32_t value, int32_t& heal, int32_t& energy) {
+    pickup.SetDestruct(true);
+    if (value < kSubTankPickup) {
+        const int32_t code = pickup.GetData().GetDataInt("SubCode");
+        // A bit outside the record's sixteen would be lost (or undefined).
+        if (code >= 0 && code < 16) gs_.subTankBits = static_cast<uint16_t>(gs_.subTankBits | (1u << code));
+        std::fprintf(stderr, "Flagged sub tank %i\n", static_cast<int>(code));
+        PlaySound("CollectTank");
+        gs_.subTankTimer = 0;
+    } else if (value < kHeartTankPickup) {
+        const int32_t code = pickup.GetData().GetDataInt("HeartCode");
+        if (code >= 0 && code < 16) gs_.heartTankBits = static_cast<uint16_t>(gs_.heartTankBits | (1u << code));
+        std::fprintf(stderr, "Flagged heart container %i\n", static_cast<int>(code));
+        PlaySound("CollectTank");
+        gs_.heartTankTimer = 0;
+    } else if (value < kWeaponEnergyPickup) {
+        energy = kWeaponEnergyPickup - value;
+    } else {
+        heal = -value;
+    }
+}
+
+void PlayerPony::HitByProjectiles() {
+    EntityManager* entities = GetEntityManager();
+    if (!entities) return;
+    hitBox_ = box_;
+    if (dashing_) hitBox_[H::kTop] += 16.0f;
+    std::vector<RootProjectile*> hostile;
+    entities->QueryTargets(ProjectileTarget::kPlayer, hitBox_, hostile);
+    if (hostile.empty()) return;
+
+    RootProjectile* winner = nullptr;
+    int32_t damage = 0, heal = 0, energy = 0;
+    bool timedHit = false;
+    for (RootProjectile* p : hostile) {
+        const int32_t value = p->GetDamage();
+        p->OnHitPlayer();
+        if (value < 0) {
+            CollectPickup(*p, value, heal, energy);
+            break;
+        }
+        if (p->GetInvincibleTimerOn()) timedHit = true;
+        if (value > damage) {
+            damage = value;
+            winner = p;
+        }
+    }
+
+    if (winner) {
+        customInvincibility_ = winner->GetInvincibleTime();
+        if (winner->GetOwnerId() != 0) {
+            ReportHitToOwner(*entities, winner->GetOwnerId());
+        } else if (!winner->GetAlwaysPersist()) {
+            winner->SetDestruct(true);
+        }
+        RootProjectile::LastPlayerHitId() = winner->GetId();
+    }
+
+    // The refills run in the health bar, which drains these amounts.
+    if (heal > 0) {
+        gs_.healAmount = heal;
+        return;
+    }
+    if (energy > 0) {
+        gs_.weaponEnergyAmount = energy;
+        return;
+    }
+    if (dying_ || OptionOn("GodMode") || damage <= 0) return;
+    const bool late = IsLateInvincible();
+    if (late && !timedHit) return;
+    if (late || HasUpgrade(kChest)) damage /= 2;
+    if (damage < 1) damage = 1;
+    health_ -= damage;
+    if (health_ < 1) StartDying();
+    else Hit();
+}
+
+void PlayerPony::ReportHitToOwner(EntityManager& entities, int32_t ownerId) {
+    RootEntity* owner = entities.FindById(ownerId);
+    if (auto* enemy = owner && owner->GetType() == ObjectType::kEnemy ? dynamic_cast<Enemy*>(owner) : nullptr)
+        enemy->SetHitPlayer(true);
 }
 
 // --- Checkpoints and respawn -------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
 #include "entity/RootEntity.h"
+#include "entity/RootProjectile.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -45,6 +46,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     GlobalState& g = Global();
     RegisterRootEntityFunctions(L, &g.entityManager);
     RegisterAutoScriptFunctions(L, &g.entityManager);
+    RegisterProjectileFunctions(L, &g.entityManager);
     RegisterDataListFunctions(L);
     RegisterZoneFunctions(L, &g.entityManager);
     RegisterParticleFunctions(L, &g.entityManager);

@@ -39,7 +39,9 @@ float LuaGlobalNumber(const char* name) {
 
 }  // namespace
 
-EntityManager::EntityManager() : player_(std::make_unique<PlayerPony>()) {
+EntityManager::EntityManager() : EntityManager(std::make_unique<PlayerPony>()) {}
+
+EntityManager::EntityManager(std::unique_ptr<RootEntity> player) : player_(std::move(player)) {
     AddEntityDestroyedHook(&OnEntityDestroyed, this);
     player_->owner_ = this;
     mainList_.Add("Player", player_.get(), KeepPlayer);
@@ -99,6 +101,9 @@ bool EntityManager::TakeOwnership(EntityList& list, const char* listName, const 
 bool EntityManager::RegisterEntity(const char* name, RootEntity* entity) {
     if (!TakeOwnership(mainList_, "the main list", name, entity)) return false;
     lastId_ = entity->id;
+    // A projectile registered as a plain entity (an enemy's body) is on the
+    // hit lists from now on, as a list built afresh would have it.
+    if (IsProjectile(entity)) DropTargetCaches();
     // Asked by the solidity query from now on, in this tick too.
     if (entity->MayBeSolid()) solidEntities_.push_back(entity);
     return true;
@@ -211,6 +216,7 @@ void EntityManager::GatherSolidEntities() {
 void EntityManager::Forget(RootEntity* entity) {
     while (targetList_.RemoveValue(entity)) {
     }
+    if (IsProjectile(entity)) DropTargetCaches();
     // Not by asking MayBeSolid: from the destroyed hook the entity is only
     // a RootEntity any more, which would say no.
     std::erase(solidEntities_, entity);
@@ -258,6 +264,7 @@ void EntityManager::MapLoaded() {
 
 void EntityManager::BuildTargetList(uint8_t flag) {
     if (flag == 0) {
+        DropTargetCaches();
         targetList_.Clear();
         targetFlag_ = 0;
         Debug_Print("[Entities] Done list, passed PROJECTILE_TARGET_NONE\n");
@@ -276,6 +283,93 @@ void EntityManager::BuildTargetList(uint8_t flag) {
     }
     targetFlag_ = flag;
     Debug_Print("[Entities] Done constructing list, has %i entries.\n", targetList_.Count());
+}
+
+const std::vector<RootProjectile*>& EntityManager::CachedTargets(uint8_t flag) {
+    TargetCache& cache = targetCaches_[flag];
+    const uint32_t epoch = RootProjectile::MembershipEpoch();
+    if (cache.generation == targetGeneration_ && cache.epoch == epoch) {
+        Debug_Print("[Entities] Done list, passed same flag as before.\n");
+        return cache.list;
+    }
+    cache.list.clear();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
+        // Marked ones stay listed: the queries skip them while they are
+        // marked, and a script may take the mark back.
+        if (!IsProjectile(e)) continue;
+        auto* projectile = dynamic_cast<RootProjectile*>(e);
+        if (!projectile || projectile->IsSiphoned()) continue;
+        if (flag == 0) {
+            // The shields' list: plain projectiles that block now (their
+            // setters move the epoch) and every other class, asked live.
+            if (projectile->IsPlain() && !projectile->BlocksShots()) continue;
+        } else if ((projectile->GetTargetFlags() & flag) == 0) {
+            continue;
+        }
+        cache.list.push_back(projectile);
+    }
+    cache.generation = targetGeneration_;
+    cache.epoch = epoch;
+    Debug_Print("[Entities] Done constructing list, has %i entries.\n", static_cast<int>(cache.list.size()));
+    return cache.list;
+}
+
+void EntityManager::QueryTargets(uint8_t flag, const HitboxRecord& box, std::vector<RootProjectile*>& out) {
+    if (flag == 0) return;
+    for (RootProjectile* p : CachedTargets(flag)) {
+        if (!p->GetDestruct() && p->OverlapsBox(box)) out.push_back(p);
+    }
+}
+
+namespace {
+
+// Even-odd rule over the polygon's edges.
+bool PointInPolygon(float x, float y, const std::vector<float>& points) {
+    const size_t n = points.size() / 2;
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const float xi = points[2 * i], yi = points[2 * i + 1], xj = points[2 * j], yj = points[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside;
+}
+
+}  // namespace
+
+void EntityManager::QueryTargetsInPolygon(uint8_t flag, const std::vector<float>& points,
+                                          std::vector<RootProjectile*>& out) {
+    if (flag == 0 || points.size() < 6) return;
+    for (RootProjectile* p : CachedTargets(flag)) {
+        if (p->GetDestruct()) continue;
+        const HitboxRecord& b = p->Hitbox();
+        const float l = b[HitboxRecord::kLeft], t = b[HitboxRecord::kTop], r = b[HitboxRecord::kRight],
+                    bt = b[HitboxRecord::kBottom];
+        if (PointInPolygon(l, t, points) || PointInPolygon(r, t, points) || PointInPolygon(r, bt, points) ||
+            PointInPolygon(l, bt, points))
+            out.push_back(p);
+    }
+}
+
+void EntityManager::QueryShotBlockers(const HitboxRecord& box, std::vector<RootProjectile*>& out) {
+    for (RootProjectile* p : CachedTargets(0)) {
+        if (!p->GetDestruct() && p->BlocksShots() && p->OverlapsBox(box)) out.push_back(p);
+    }
+}
+
+std::unique_ptr<EntityList> EntityManager::TargetsOverlapping(uint8_t flag, const HitboxRecord& box) {
+    std::vector<RootProjectile*> found;
+    QueryTargets(flag, box, found);
+    auto list = std::make_unique<EntityList>(false);
+    for (RootProjectile* p : found) list->Add("X", p);
+    return list;
+}
+
+std::unique_ptr<EntityList> EntityManager::TargetsInPolygon(uint8_t flag, const std::vector<float>& points) {
+    std::vector<RootProjectile*> found;
+    QueryTargetsInPolygon(flag, points, found);
+    auto list = std::make_unique<EntityList>(false);
+    for (RootProjectile* p : found) list->Add("X", p);
+    return list;
 }
 
 // --- Callbacks -------------------------------------------------------------------
@@ -318,7 +412,7 @@ void EntityManager::CleanHostiles() {
                 projectile->SetTargetFlags(ProjectileTarget::kNone);
         } else if (e->type == ObjectType::kEnemy) {
             auto* enemy = dynamic_cast<Enemy*>(e);
-            if (enemy && !enemy->IsBoss()) enemy->SetHealth(0.0f);
+            if (enemy && !enemy->IsBoss()) enemy->SetHealth(0);
         }
     }
     ResetTargetList();

@@ -20,6 +20,7 @@
 // destroyed only by the update walk or by whole-list wipes, which run
 // between walks (they check that none is running).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 
 using EntityList = LinkedList<RootEntity>;
 class LadderZone;
+class RootProjectile;
 
 // A script run by name (EM_SetCallback): the script path and the number it
 // is handed.
@@ -50,6 +52,9 @@ public:
     // Builds the player (a minimal one until the player character arrives)
     // and lists it first, under "Player".
     EntityManager();
+    // With a player of the caller's making (tests drive projectiles that
+    // follow or touch it without the whole player character).
+    explicit EntityManager(std::unique_ptr<RootEntity> player);
     ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
@@ -94,6 +99,9 @@ public:
         if (solidEntities_.empty() && !GetMovementSwitches().ladderTopsSolid) return false;
         return AskSolidEntities(x, y);
     }
+    // An entity already in the main list changed whether it may be solid
+    // (a projectile's "IsObstacle"): the solidity query gathers again.
+    void RegatherSolidEntities() { GatherSolidEntities(); }
     // The main-list entities IsSolidAt asks, in main-list order (tests).
     const std::vector<RootEntity*>& GetSolidEntities() const { return solidEntities_; }
 
@@ -113,6 +121,29 @@ public:
     void ResetTargetList() { BuildTargetList(0); }
     const EntityList& GetTargetList() const { return targetList_; }
     uint8_t GetTargetFlagInUse() const { return targetFlag_; }
+    // The hit queries: the projectiles on the list of `flag` (built as
+    // BuildTargetList builds it) that are not marked `destruct` and whose
+    // hit shape overlaps `box`, appended to `out` in main-list order. The
+    // caller gets a copy, so a script run for one of them may register or
+    // flag projectiles without disturbing the answer being walked.
+    //
+    // Hit checks alternate between flags within one tick (the buster's 1,
+    // the targets' 2, the interception pass's 255), so instead of one list
+    // rebuilt at every change of flag each flag keeps its own list, dropped
+    // together whenever the single list would be reset (a projectile
+    // registered, detached or destroyed) and whenever a projectile's flags
+    // or its siphon state change: the answers are those of the single list
+    // built afresh for the flag.
+    void QueryTargets(uint8_t flag, const HitboxRecord& box, std::vector<RootProjectile*>& out);
+    // The same by polygon (x, y pairs): projectiles with a hitbox corner
+    // inside it.
+    void QueryTargetsInPolygon(uint8_t flag, const std::vector<float>& points, std::vector<RootProjectile*>& out);
+    // The projectiles that stop a buster shot overlapping `box` right now
+    // (BlocksShots), whatever they are set to hit; in main-list order.
+    void QueryShotBlockers(const HitboxRecord& box, std::vector<RootProjectile*>& out);
+    // The lists of the queries as new non-owning entity lists (entries "X").
+    std::unique_ptr<EntityList> TargetsOverlapping(uint8_t flag, const HitboxRecord& box);
+    std::unique_ptr<EntityList> TargetsInPolygon(uint8_t flag, const std::vector<float>& points);
 
     // --- Callbacks.
     void SetCallback(const char* name, const char* script, float number);
@@ -171,6 +202,10 @@ private:
     // node iteration is a walk, which steps back by itself.)
     void Forget(RootEntity* entity);
     bool AskSolidEntities(int x, int y);
+    // The cached list of `flag` (slot 0: the projectiles that may block
+    // shots), rebuilt when stale.
+    const std::vector<RootProjectile*>& CachedTargets(uint8_t flag);
+    void DropTargetCaches() { ++targetGeneration_; }
     // Rebuilds what the solidity query reads from the lists.
     void GatherSolidEntities();
     // Files a Ladder List member for the solidity query.
@@ -184,6 +219,14 @@ private:
     EntityList mainList_{true};
     uint8_t targetFlag_ = 0;
     EntityList targetList_{false};
+    struct TargetCache {
+        uint32_t generation = 0;
+        uint32_t epoch = 0;
+        std::vector<RootProjectile*> list;
+    };
+    // By flag value; a cache counts while both its numbers match.
+    std::array<TargetCache, 256> targetCaches_;
+    uint32_t targetGeneration_ = 1;
     LinkedList<EntityList> specialLists_{true};
     // "Ladder List", found once per reset of the special lists: the
     // solidity query must not look lists up by name.

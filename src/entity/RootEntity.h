@@ -92,7 +92,8 @@ public:
     // Whether IsSolidAt can ever answer true for an entity of this class
     // (platforms, doors, ice blocks, the mech say so). The entity manager
     // asks only those in the main list when the level says a pixel is
-    // empty, so the answer must not change while the entity lives.
+    // empty, so an entity whose answer changes while it lives (a
+    // projectile's "IsObstacle") must ask the manager to gather again.
     virtual bool MayBeSolid() const { return false; }
     virtual bool HasHitbox();
     // Base: prints that no class implemented it and leaves `out` alone.

@@ -1,13 +1,76 @@
 #include "entity/RootProjectile.h"
 
+#include <allegro5/allegro_opengl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <typeinfo>
+
 #include "core/GlobalState.h"
+#include "entity/EntityManager.h"
+#include "platform/DisplayManager.h"
+#include "platform/OptionsManager.h"
+#include "resource/Bitmap.h"
+#include "resource/CorvelAnimation.h"
+#include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
+#include "script/LuaBinding.h"
 #include "script/LuaManager.h"
+#include "world/Collision.h"
+#include "world/MapLinks.h"
+
+using H = HitboxRecord;
 
 namespace {
+
 RootProjectile::Siphon gSiphon;
 RootProjectile* gCurrentShot = nullptr;
 int32_t gLastPlayerHitId = 0;
+// Bumped whenever something that decides which target lists a projectile
+// belongs to changes (its target flags, being drawn in by the siphon), so
+// the entity manager's cached lists are never stale.
+uint32_t gMembershipEpoch = 0;
+
+// How far outside the view a projectile may drift before it is dropped.
+constexpr float kOffscreenMargin = 160.0f;
+
+constexpr const char* kFlameAnimation = "Root/Animations/Enemies/DragonTank/FlameSprite";
+
+// The animation registered at `path`, quietly null when there is none.
+CorvelAnimation* FindAnimation(const char* path) {
+    DataLibrary* library = GetDataLibrary();
+    if (!path || !*path || !library) return nullptr;
+    const bool quiet = library->ErrorsSuppressed();
+    library->SetSuppressErrors(true);
+    RootObject* entry = library->GetEntry(path);
+    library->SetSuppressErrors(quiet);
+    return dynamic_cast<CorvelAnimation*>(entry);
+}
+
+bool OptionOn(const char* name) {
+    OptionsManager* options = GetOptionsManager();
+    return options && options->GetBool(name);
+}
+
+// The built-in flame: flies along "fAngle" at 5 pixels a tick and burns out
+// when "iLifetime" runs below 1.
+void FlameLogic(RootProjectile& flame) {
+    EntityDataList& data = flame.GetData();
+    const float angle = data.GetDataFloat("fAngle");
+    const int32_t life = data.GetDataInt("iLifetime") - 1;
+    flame.Translate(5.0f * std::cos(angle), 5.0f * std::sin(angle));
+    data.SetDataInt("iLifetime", life);
+    if (life < 1) flame.SetDestruct(true);
+}
+
+void FlameRender(RootProjectile& flame) {
+    const int32_t life = flame.GetData().GetDataInt("iLifetime");
+    CorvelAnimation* animation = FindAnimation(kFlameAnimation);
+    flame.SetCurrentFrame(animation ? animation->GetFrame((60 - life) / 11) : nullptr);
+    flame.SetDrawingOffsets(-9.0f, -19.0f);
+}
+
 }  // namespace
 
 RootProjectile::RootProjectile() {
@@ -23,11 +86,34 @@ RootProjectile::~RootProjectile() {
 RootProjectile::Siphon& RootProjectile::GetSiphon() { return gSiphon; }
 RootProjectile* RootProjectile::GetCurrentShot() { return gCurrentShot; }
 int32_t& RootProjectile::LastPlayerHitId() { return gLastPlayerHitId; }
+uint32_t RootProjectile::MembershipEpoch() { return gMembershipEpoch; }
 void RootProjectile::ResetProgramState() {
     gSiphon = Siphon{};
     gCurrentShot = nullptr;
     gLastPlayerHitId = 0;
 }
+
+RootProjectile* RootProjectile::ActiveProjectile(const char* function) {
+    return ActiveAs<RootProjectile>(function, [](int32_t t) { return IsProjectileType(t); });
+}
+
+void RootProjectile::SetTargetFlags(uint8_t flags) {
+    if (flags != targetFlags_) ++gMembershipEpoch;
+    targetFlags_ = flags;
+}
+
+void RootProjectile::SetBusterBlocker(bool on) {
+    // The entity manager keeps the plain projectiles that block in a list.
+    if (on != busterBlocker_) ++gMembershipEpoch;
+    busterBlocker_ = on;
+}
+
+void RootProjectile::SetBlockerState(int32_t state) {
+    if ((state > 0) != (blockerState_ > 0)) ++gMembershipEpoch;
+    blockerState_ = state;
+}
+
+bool RootProjectile::IsPlain() const { return typeid(*this) == typeid(RootProjectile); }
 
 void RootProjectile::SetAlwaysPersist(bool on) {
     alwaysPersist_ = on;
@@ -39,7 +125,14 @@ void RootProjectile::SetNeverPersist(bool on) {
     if (on) alwaysPersist_ = false;
 }
 
-void RootProjectile::SetObstacle(bool on) { isObstacle_ = on; }
+void RootProjectile::SetObstacle(bool on) {
+    if (on == isObstacle_) return;
+    isObstacle_ = on;
+    // The solidity query only asks the entities it gathered; once in the
+    // main list, this one must be gathered again (or dropped).
+    EntityManager* entities = GetEntityManager();
+    if (entities && GetOwner()) entities->RegatherSolidEntities();
+}
 
 bool RootProjectile::HasHit(int32_t entityId) const {
     for (int32_t hit : hitList_)
@@ -55,9 +148,11 @@ void RootProjectile::StartFollowPlayer(int32_t ticks, bool facingLeft, float rec
     follow_ = Follow{true, false, false, ticks, facingLeft, recordedY, offsetX, offsetY};
 }
 
+// --- Position and movement ---------------------------------------------------------
+
 void RootProjectile::SetPosition(float x, float y) {
-    hitbox_[HitboxRecord::kX] = x;
-    hitbox_[HitboxRecord::kY] = y;
+    hitbox_[H::kX] = x;
+    hitbox_[H::kY] = y;
     RecomputeHitbox();
 }
 
@@ -77,34 +172,72 @@ void RootProjectile::SetOffsets(float left, float top, float right, float bottom
 }
 
 void RootProjectile::RecomputeHitbox() {
-    hitbox_[HitboxRecord::kLeft] = hitbox_[HitboxRecord::kX] + offsets_[0];
-    hitbox_[HitboxRecord::kTop] = hitbox_[HitboxRecord::kY] + offsets_[1];
-    hitbox_[HitboxRecord::kRight] = hitbox_[HitboxRecord::kX] + offsets_[2];
-    hitbox_[HitboxRecord::kBottom] = hitbox_[HitboxRecord::kY] + offsets_[3];
+    hitbox_[H::kLeft] = hitbox_[H::kX] + offsets_[0];
+    hitbox_[H::kTop] = hitbox_[H::kY] + offsets_[1];
+    hitbox_[H::kRight] = hitbox_[H::kX] + offsets_[2];
+    hitbox_[H::kBottom] = hitbox_[H::kY] + offsets_[3];
 }
 
 void RootProjectile::Translate(float dx, float dy) {
-    hitbox_[HitboxRecord::kX] += dx;
-    hitbox_[HitboxRecord::kLeft] += dx;
-    hitbox_[HitboxRecord::kRight] += dx;
-    hitbox_[HitboxRecord::kY] += dy;
-    hitbox_[HitboxRecord::kTop] += dy;
-    hitbox_[HitboxRecord::kBottom] += dy;
+    hitbox_[H::kX] += dx;
+    hitbox_[H::kLeft] += dx;
+    hitbox_[H::kRight] += dx;
+    hitbox_[H::kY] += dy;
+    hitbox_[H::kTop] += dy;
+    hitbox_[H::kBottom] += dy;
 }
 
-void RootProjectile::Move(float dx, float dy, float) { Translate(dx, dy); }
+void RootProjectile::Move(float dx, float dy, float dz) {
+    if (ignoreClips_) {
+        Translate(dx, dy);
+        return;
+    }
+    MoveHitbox(dx, dy, dz, hitbox_);
+}
+
+void RootProjectile::RunMove(float dx, float dy, float dz) {
+    // The switch is the mover's; a plain translation never reaches the mover
+    // to clear it, so it is only set when the mover runs.
+    if (!ignoreClips_) GetMovementSwitches().freeMove = true;
+    Move(dx, dy, dz);
+}
+
+void RootProjectile::RunWallCrawl(int32_t steps) {
+    WallCrawl(steps, hitbox_);
+    RecomputeHitbox();
+}
 
 bool RootProjectile::OverlapsBox(const HitboxRecord& box) const { return HitboxesOverlap(hitbox_, box); }
 
-bool RootProjectile::IsOnScreen() const { return true; }
+bool RootProjectile::IsOnScreen() const {
+    HitboxRecord view;
+    map_links::GetCameraView(view[H::kLeft], view[H::kTop], view[H::kRight], view[H::kBottom]);
+    return HitboxesOverlap(view, hitbox_);
+}
 
-void RootProjectile::SetLogicScript(const std::string& path) { logicScript_ = path; }
+// --- Scripts -----------------------------------------------------------------------
+
+void RootProjectile::SetLogicScript(const std::string& path) {
+    if (path == "OVERRIDE_DRAGONFLAME") {
+        logicScript_.clear();
+        logicOverride_ = FlameLogic;
+        renderOverride_ = FlameRender;
+        flame_ = true;
+        return;
+    }
+    // A script replaces the flame, its drawing included.
+    if (flame_) renderOverride_ = nullptr;
+    flame_ = false;
+    logicOverride_ = nullptr;
+    logicScript_ = path;
+}
 
 void RootProjectile::RunHook(const std::string& path, int number) {
     if (path.empty()) return;
     LuaManager* lua = GetLuaManager();
     DataLibrary* library = GetDataLibrary();
     if (!lua || !library) return;
+    // The script may replace the path it runs from.
     const std::string copy = path;
     library->PushActiveEntity(this);
     lua->SetArgumentCount(1);
@@ -113,10 +246,33 @@ void RootProjectile::RunHook(const std::string& path, int number) {
     library->PopActiveEntity();
 }
 
-bool RootProjectile::SetRenderFrame(const char*, int32_t, float offsetX, float offsetY) {
+// --- Drawing state -----------------------------------------------------------------
+
+bool RootProjectile::SetRenderFrame(const char* path, int32_t frame, float offsetX, float offsetY) {
     drawOffsetX_ = offsetX;
     drawOffsetY_ = offsetY;
-    return false;
+    CorvelAnimation* animation = FindAnimation(path);
+    if (!animation) {
+        // Asked for every frame by a render script: said once.
+        if (!reportedMissingFrame_) {
+            std::fprintf(stderr, "RootProject:  SetFrame - Error, no Animation %s\n", path ? path : "(null)");
+            reportedMissingFrame_ = true;
+        }
+        currentFrame_ = nullptr;
+        framePath_.clear();
+        return false;
+    }
+    // Kept as a path and index, looked up when drawn: a purge of the library
+    // may take the animation away while the projectile lives.
+    framePath_ = path;
+    frameIndex_ = frame;
+    currentFrame_ = nullptr;
+    return true;
+}
+
+void RootProjectile::SetCurrentFrame(Bitmap* frame) {
+    currentFrame_ = frame;
+    framePath_.clear();
 }
 
 void RootProjectile::SetUnderlay(float r, float g, float b) {
@@ -127,29 +283,276 @@ void RootProjectile::SetUnderlay(float r, float g, float b) {
     underlay_[3] = 1.0f;
 }
 
+// --- RootEntity slots --------------------------------------------------------------
+
 void RootProjectile::GetPosition(float& x, float& y, float& z) {
-    x = hitbox_[HitboxRecord::kX];
-    y = hitbox_[HitboxRecord::kY];
-    z = hitbox_[HitboxRecord::kZ];
+    x = hitbox_[H::kX];
+    y = hitbox_[H::kY];
+    z = hitbox_[H::kZ];
 }
 
-bool RootProjectile::IsSideBlocked(int) { return false; }
+bool RootProjectile::IsSideBlocked(int side) { return IsHitboxSideBlocked(hitbox_, side); }
 
 bool RootProjectile::IsSolidAt(int x, int y) {
-    return isObstacle_ && x >= hitbox_[HitboxRecord::kLeft] && x <= hitbox_[HitboxRecord::kRight] - 1 &&
-           y >= hitbox_[HitboxRecord::kTop] && y <= hitbox_[HitboxRecord::kBottom] - 1;
+    return isObstacle_ && x >= hitbox_[H::kLeft] && x <= hitbox_[H::kRight] - 1 && y >= hitbox_[H::kTop] &&
+           y <= hitbox_[H::kBottom] - 1;
 }
 
 void RootProjectile::OnMapLoad() { RunHook(resetScript_, ProjectileHook::kReset); }
 
 void RootProjectile::Update() {
     ++lifetime_;
-    if (!noAutoMove_) Move(speeds_[0], speeds_[1], 0.0f);
-    if (despawnTimer_ > 0 && --despawnTimer_ <= 0) SetDestruct(true);
+    bool endUpdate = false;
+    UpdateSiphon(endUpdate);
+    if (endUpdate) return;
+
+    if (IsFollowingPlayer()) {
+        UpdateFollowPlayer();
+    } else if (!noAutoMove_) {
+        Move(speeds_[0], speeds_[1], 0.0f);
+    }
+
+    if (despawnTimer_ > 0) {
+        --despawnTimer_;
+        if (despawnTimer_ <= 0) SetDestruct(true);
+    }
+
+    if (!blockOffscreen_) CheckOffscreen();
+    RunLogic();
+    CheckHits();
+}
+
+void RootProjectile::UpdateSiphon(bool& endUpdate) {
+    const Siphon& siphon = gSiphon;
+    if (siphon.active && buster_ && !siphoned_) {
+        siphoned_ = true;
+        ++gMembershipEpoch;
+        const float dx = siphon.x - hitbox_[H::kX], dy = siphon.y - hitbox_[H::kY];
+        siphonTicks_ = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy) / 5.0f);
+        siphonX_ = siphon.x;
+        siphonY_ = siphon.y;
+        endUpdate = true;
+        return;
+    }
+    if (!siphoned_) return;
+    endUpdate = true;
+    if (!siphon.active) {
+        SetDestruct(true);
+        return;
+    }
+    --siphonTicks_;
+    despawnTimer_ = 2;
+    if (siphonTicks_ <= 0) {
+        SetDestruct(true);
+        return;
+    }
+    const float x = hitbox_[H::kX], y = hitbox_[H::kY];
+    const float dx = siphon.x - x, dy = siphon.y - y;
+    const float toPoint = std::sqrt(dx * dx + dy * dy);
+    const float ox = siphonX_ - x, oy = siphonY_ - y;
+    const float toRemembered = std::sqrt(ox * ox + oy * oy);
+    // A point that moved away lengthens the step; one that came closer
+    // costs a tick per five pixels instead.
+    float step = toPoint + 5.0f - toRemembered;
+    siphonX_ = siphon.x;
+    siphonY_ = siphon.y;
+    while (step < 5.0f) {
+        step += 5.0f;
+        --siphonTicks_;
+    }
+    const float angle = std::atan2(dy, dx);
+    Translate(step * std::cos(angle), step * std::sin(angle));
     RunLogic();
 }
 
-void RootProjectile::Render() {}
+void RootProjectile::UpdateFollowPlayer() {
+    --follow_.ticks;
+    if (follow_.xReleased && follow_.yReleased) return;
+    EntityManager* entities = GetEntityManager();
+    RootEntity* player = entities ? entities->GetPlayer() : nullptr;
+    if (!player) return;
+    if (player->IsFacingLeft() != follow_.facingLeft) {
+        follow_.xReleased = follow_.yReleased = true;
+        return;
+    }
+    HitboxRecord box;
+    player->GetHitbox(box);
+    float x = hitbox_[H::kX], y = hitbox_[H::kY];
+    if (!follow_.xReleased) {
+        if (player->GetVelocityX() != 0.0f) x = box[H::kLeft] + follow_.offsetX;
+        else follow_.xReleased = true;
+    }
+    if (!follow_.yReleased) {
+        if (box[H::kTop] == follow_.recordedY) y = box[H::kTop] + follow_.offsetY;
+        else follow_.yReleased = true;
+    }
+    SetPosition(x, y);
+}
+
+void RootProjectile::CheckOffscreen() {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    map_links::GetCameraView(left, top, right, bottom);
+    // The point the rectangle hangs from, taken back from the rectangle's
+    // corner (left less the left offset): for a rectangle hung far off its
+    // point (a strike column 400 pixels tall) it is the point that counts,
+    // so a column standing in plain view is never dropped.
+    const float px = hitbox_[H::kLeft] - offsets_[0], py = hitbox_[H::kTop] - offsets_[1];
+    if (buster_) {
+        HitboxRecord view, shifted = hitbox_;
+        view[H::kLeft] = left;
+        view[H::kTop] = top;
+        view[H::kRight] = right;
+        view[H::kBottom] = bottom;
+        shifted[H::kLeft] -= offsets_[0];
+        shifted[H::kRight] -= offsets_[0];
+        shifted[H::kTop] -= offsets_[1];
+        shifted[H::kBottom] -= offsets_[1];
+        if (!HitboxesOverlap(view, shifted)) {
+            SetDestruct(true);
+            return;
+        }
+    }
+    if (px < left - kOffscreenMargin || px > right + kOffscreenMargin || py < top - kOffscreenMargin ||
+        py > bottom + kOffscreenMargin)
+        SetDestruct(true);
+}
+
+void RootProjectile::CheckHits() {
+    EntityManager* entities = GetEntityManager();
+    if (!entities) return;
+    std::vector<RootProjectile*> found;
+
+    if (buster_) {
+        // A shield stops shots whatever it is set to hit.
+        entities->QueryShotBlockers(hitbox_, found);
+        if (!found.empty()) {
+            found.front()->SetBlockerState(-1);
+            OnBlocked();
+        }
+    } else if (busterTarget_) {
+        found.clear();
+        entities->QueryTargets(ProjectileTarget::kEnemies, hitbox_, found);
+        for (RootProjectile* shot : found) {
+            if (shot == this || !shot->IsBuster()) continue;
+            gCurrentShot = shot;
+            OnBusterTargetHit();
+            gCurrentShot = nullptr;
+            if (!shot->GetPierces()) shot->OnImpact();
+            break;
+        }
+    } else if (!breakable_) {
+        RootEntity* player = entities->GetPlayer();
+        if (player && player->HasHitbox()) {
+            HitboxRecord box;
+            player->GetHitbox(box);
+            if (OverlapsBox(box)) OnImpact();
+        }
+    } else {
+        found.clear();
+        entities->QueryTargets(ProjectileTarget::kObstacles, hitbox_, found);
+        if (!found.empty()) ImpactAndDestroy();
+    }
+
+    // A plain projectile's OnTouchProjectile does nothing: no need to look.
+    if (immuneToInterception_ || IsPlain()) return;
+    found.clear();
+    entities->QueryTargets(ProjectileTarget::kAll, hitbox_, found);
+    for (RootProjectile* other : found) {
+        if (other != this) OnTouchProjectile(other);
+    }
+}
+
+// --- Drawing -----------------------------------------------------------------------
+
+Bitmap* RootProjectile::ChooseFrame(float& offsetX, float& offsetY) {
+    offsetX = drawOffsetX_;
+    offsetY = drawOffsetY_;
+    if (renderOverride_) {
+        renderOverride_(*this);
+        offsetX = drawOffsetX_;
+        offsetY = drawOffsetY_;
+        return CurrentFrame();
+    }
+    if (frameOverride_) return frameOverride_(*this, offsetX, offsetY);
+    if (!animationPath_.empty()) {
+        CorvelAnimation* animation = FindAnimation(animationPath_.c_str());
+        Bitmap* frame = animation ? animation->FrameAt(animationTimer_) : nullptr;
+        ++animationTimer_;
+        if (!animation && !ignoreMissingAnimation_ && !reportedMissingAnimation_) {
+            // Every frame asks again; the message is said once.
+            std::fprintf(stderr,
+                         "RootProjectile::GetProjectileAnimationFrame: Error, no Animation matched the library path "
+                         "%s.\n",
+                         animationPath_.c_str());
+            reportedMissingAnimation_ = true;
+        }
+        return frame;
+    }
+    if (!renderScript_.empty()) {
+        SetCurrentFrame(nullptr);
+        RunHook(renderScript_, ProjectileHook::kRender);
+        offsetX = drawOffsetX_;
+        offsetY = drawOffsetY_;
+    }
+    return CurrentFrame();
+}
+
+Bitmap* RootProjectile::CurrentFrame() const {
+    if (framePath_.empty()) return currentFrame_;
+    CorvelAnimation* animation = FindAnimation(framePath_.c_str());
+    return animation ? animation->GetFrame(frameIndex_) : nullptr;
+}
+
+float RootProjectile::DrawDepth() const { return GetDepth() == -2.0f ? 0.0f : GetDepth(); }
+
+void RootProjectile::Render() {
+    float offsetX = 0.0f, offsetY = 0.0f;
+    // Chosen with or without drawing: scripts and the animation timer keep
+    // running the same either way.
+    Bitmap* frame = ChooseFrame(offsetX, offsetY);
+    const bool showHitboxes = OptionOn("ShowHitboxes");
+    if (!frame && !showHitboxes && !underlayOn_) return;
+    if (!DrawingWithGL()) return;
+
+    const float left = hitbox_[H::kLeft], top = hitbox_[H::kTop];
+    const float w = hitbox_[H::kRight] - left, h = hitbox_[H::kBottom] - top;
+    DisplayManager* display = GetDisplayManager();
+    glPushMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glTranslatef(left, top, DrawDepth());
+    if (forceWhite_ && display) display->UseProgram("XForceWhite");
+    if (frame) {
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glEnable(GL_TEXTURE_2D);
+        glPushMatrix();
+        if (rotation_ != 0.0f) {
+            glTranslatef(w / 2.0f, h / 2.0f, 0.0f);
+            glRotatef(rotation_, 0.0f, 0.0f, 1.0f);
+            glTranslatef(-w / 2.0f, -h / 2.0f, 0.0f);
+        }
+        frame->Draw(static_cast<float>(static_cast<int>(offsetX)), static_cast<float>(static_cast<int>(offsetY)),
+                    flipFlag_);
+        glPopMatrix();
+    }
+    if (forceWhite_ && display) display->UseProgram(nullptr);
+    if (underlayOn_) {
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(underlay_[0], underlay_[1], underlay_[2], underlay_[3]);
+        glBegin(GL_QUADS);
+        glVertex2f(offsetX, offsetY);
+        glVertex2f(offsetX + w, offsetY);
+        glVertex2f(offsetX + w, offsetY + h);
+        glVertex2f(offsetX, offsetY + h);
+        glEnd();
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (showHitboxes) RenderHitboxRecord(hitbox_);
+    glPopAttrib();
+    glPopMatrix();
+}
+
+// --- Slots of its own --------------------------------------------------------------
 
 void RootProjectile::OnBlocked() { RunHook(blockScript_, ProjectileHook::kBlocked); }
 void RootProjectile::OnImpact() { RunHook(impactScript_, ProjectileHook::kImpact); }
@@ -171,7 +574,3 @@ void RootProjectile::RunLogic() {
 }
 void RootProjectile::OnTouchProjectile(RootProjectile*) {}
 void RootProjectile::OnHitEnemy(RootEntity*) {}
-
-RootProjectile* RootProjectile::ActiveProjectile(const char*) { return nullptr; }
-
-void RegisterProjectileFunctions(lua_State*, EntityManager* const*) {}

@@ -66,6 +66,10 @@ public:
     static int32_t& LastPlayerHitId();
     // Forgets the program-wide state (a new game, tests).
     static void ResetProgramState();
+    // Changes whenever any projectile's target flags change or it starts
+    // being drawn in by the siphon: what decides which target lists it is
+    // on. The entity manager's cached lists compare against it.
+    static uint32_t MembershipEpoch();
 
     // --- Fields the scripts and the hit logic read and set.
     int32_t GetLifetime() const { return lifetime_; }
@@ -102,7 +106,7 @@ public:
     virtual bool IsBuster() const { return buster_; }
     void SetBuster(bool buster) { buster_ = buster; }
     bool IsBusterBlocker() const { return busterBlocker_; }
-    void SetBusterBlocker(bool on) { busterBlocker_ = on; }
+    void SetBusterBlocker(bool on);
     bool IsBusterTarget() const { return busterTarget_; }
     void SetBusterTarget(bool on, const std::string& script) {
         busterTarget_ = on;
@@ -111,7 +115,7 @@ public:
     bool IsBreakable() const { return breakable_; }
     void SetBreakable(bool on) { breakable_ = on; }
     uint8_t GetTargetFlags() const { return targetFlags_; }
-    void SetTargetFlags(uint8_t flags) { targetFlags_ = flags; }
+    void SetTargetFlags(uint8_t flags);
     // Several projectiles of one shot may share a shot id, so a target hit
     // by one of them is not hit by the others. Starts as the projectile's id.
     int32_t GetShotId() const { return shotId_; }
@@ -129,10 +133,14 @@ public:
     void SetBlockOffscreenDestruction(bool on) { blockOffscreen_ = on; }
     // The frame-based blocking state of an animated hit shape (-1 = none).
     int32_t GetBlockerState() const { return blockerState_; }
-    void SetBlockerState(int32_t state) { blockerState_ = state; }
+    void SetBlockerState(int32_t state);
     // Whether this projectile stops buster shots right now: its
     // "BusterBlocker", whatever its target flags say.
     virtual bool BlocksShots() const { return busterBlocker_ || blockerState_ > 0; }
+    // True for every class that may answer OnTouchProjectile or BlocksShots
+    // differently from a plain projectile: the hit passes skip work a plain
+    // one would only spend on its empty slots.
+    bool IsPlain() const;
     // The entity that fired it and keeps it (enemies' body parts); 0 = none.
     int32_t GetOwnerId() const { return ownerId_; }
     void SetOwnerId(int32_t id) { ownerId_ = id; }
@@ -164,6 +172,11 @@ public:
     // Plain translation when ignoring clips, else the collision-aware mover
     // with the movement switches as the caller left them.
     void Move(float dx, float dy, float dz);
+    // Proj_RunMove: Move with the mover's free move switched on.
+    void RunMove(float dx, float dy, float dz);
+    // Proj_RunWallCrawl: the crawl on the hitbox record, then the rectangle
+    // is rebuilt from the position.
+    void RunWallCrawl(int32_t steps);
     // Moves the rectangle and position by (dx, dy) without any test.
     void Translate(float dx, float dy);
     HitboxRecord& Hitbox() { return hitbox_; }
@@ -200,7 +213,14 @@ public:
     // "RenderFrame": the frame of the animation at `path`; false (after the
     // message) when no animation is there.
     bool SetRenderFrame(const char* path, int32_t frame, float offsetX, float offsetY);
-    void SetCurrentFrame(Bitmap* frame) { currentFrame_ = frame; }
+    void SetCurrentFrame(Bitmap* frame);
+    // The frame "RenderFrame" or SetCurrentFrame chose, null when none.
+    Bitmap* CurrentFrame() const;
+    float GetDrawOffsetX() const { return drawOffsetX_; }
+    float GetDrawOffsetY() const { return drawOffsetY_; }
+    // z drawn at: the depth, or 0 while the depth was never set.
+    float DrawDepth() const;
+    bool IsForceWhite() const { return forceWhite_; }
     float GetRotation() const { return rotation_; }
     void SetRotation(float degrees) { rotation_ = degrees; }
     void SetForceWhite(bool on) { forceWhite_ = on; }
@@ -268,6 +288,7 @@ private:
     bool noAutoMove_ = false;
     LogicOverride logicOverride_;
     std::string logicScript_;
+    bool flame_ = false;  // the built-in flame is installed
     bool isObstacle_ = false;
     bool immuneToInterception_ = false;
     bool alwaysPersist_ = false, neverPersist_ = false;
@@ -304,7 +325,12 @@ private:
     float drawOffsetX_ = 0.0f, drawOffsetY_ = 0.0f;
     std::string animationPath_;
     bool ignoreMissingAnimation_ = false;
+    // A missing animation is reported once per projectile, not every frame.
+    bool reportedMissingAnimation_ = false, reportedMissingFrame_ = false;
     Bitmap* currentFrame_ = nullptr;
+    // "RenderFrame" keeps the animation's path and the frame index.
+    std::string framePath_;
+    int32_t frameIndex_ = 0;
     std::string renderScript_;
     bool forceWhite_ = false;
     bool siphoned_ = false;

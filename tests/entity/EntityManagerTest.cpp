@@ -153,8 +153,8 @@ TEST_F(EntityManagerTest, CleanHostilesDisarmsShotsAndEmptiesNonBossEnemies) {
     EXPECT_EQ(hostile->GetTargetFlags(), 0);
     EXPECT_FALSE(hostile->GetDestruct());
     EXPECT_EQ(friendly->GetTargetFlags(), ProjectileTarget::kEnemies);
-    EXPECT_EQ(grunt->GetHealth(), 0.0f);
-    EXPECT_EQ(boss->GetHealth(), 1.0f);
+    EXPECT_EQ(grunt->GetHealth(), 0);
+    EXPECT_EQ(boss->GetHealth(), 1);
 }
 
 TEST_F(EntityManagerTest, ProjectileCountsMatchWholeSourceNames) {

@@ -1,0 +1,5 @@
+-- A game tree for scripted projectiles: the level's director creates
+-- projectiles tick by tick and their hooks print what they are handed, so
+-- the test reads a projectile's whole life, its hits on the player, a shot
+-- stopped by a shield, a shot met by a buster target, and the Proj_
+-- functions' failures. The test writes Data/Maps/Arena.clf.

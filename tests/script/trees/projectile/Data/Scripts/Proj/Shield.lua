@@ -1,0 +1,1 @@
+print(gTick, "Shield", tonumber(LM_GetScriptArgument(0)), Proj_GetProperty("Lifetime"), Proj_GetProperty("Position"))
