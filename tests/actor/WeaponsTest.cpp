@@ -112,11 +112,8 @@ protected:
         Global().entityManager = new EntityManager();
         Global().mapManager = new MapManager();
         Global().controlManager = new ControlManager();
-        // A view over the whole level, so no shot counts as off screen.
         Global().cameraManager = new CameraManager();
         CorvelCamera2D* camera = Global().cameraManager->AddCamera("WeaponView");
-        camera->SetPosition(0.0f, 0.0f);
-        camera->SetSize(960.0f, 480.0f);
         Global().cameraManager->SetActive("WeaponView");
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         ::testing::internal::CaptureStderr();
@@ -125,6 +122,10 @@ protected:
         const bool loaded = Global().mapManager->LoadMap("Arms");
         ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(loaded);
+        // A view over the whole level, so no shot counts as off screen (the
+        // level load resets the camera to the screen's size).
+        camera->SetPosition(0.0f, 0.0f);
+        camera->SetSize(960.0f, 480.0f);
     }
     void TearDown() override {
         delete Global().controlManager;
