@@ -403,6 +403,61 @@ void KeysInAWindowReplayHeadless(const std::string& dir, const std::string& leve
     }
 }
 
+// The buster and the weapon keys through the real program: a replay holds
+// Shoot (X, key 24) for 29, 30 and 120 ticks, picks weapon 2 (key 29),
+// fires it twice, goes back to the buster (9, key 36) and steps to the next
+// weapon (E, key 5); the level's watcher prints each shot that leaves and
+// the selection and energy as they change.
+TEST(PlayerReplay, BusterRanksAndWeaponEnergyFromAReplay) {
+    const std::string dir = MakeFlatTree();
+    WriteFloorLevel(dir, "Range", false);
+    const std::string replay =
+        Replay(600, {{250, "kd 24 24"}, {280, "ku -"}, {300, "kd 24 24"}, {331, "ku -"}, {350, "kd 24 24"},
+                     {471, "ku -"}, {500, "kd 29 29"}, {502, "ku -"}, {510, "kd 24 24"}, {511, "ku -"},
+                     {530, "kd 24 24"}, {531, "ku -"}, {540, "kd 36 36"}, {541, "ku -"}, {560, "kd 5 5"},
+                     {561, "ku -"}});
+    WriteText(dir + "/range.ivr", replay);
+    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-skipto", "Range", "-ticks", "600", "-replay", "range.ivr"},
+                                 ProgramIn(dir));
+    ASSERT_TRUE(ExitedCleanly(r)) << r.err;
+    struct Event {
+        int tick;
+        std::string what;
+    };
+    std::vector<Event> events;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        Event e;
+        std::string rest;
+        if (!(words >> e.tick >> e.what)) continue;
+        std::getline(words, rest);
+        e.what += rest;
+        events.push_back(e);
+    }
+    const std::vector<std::string> expected = {
+        "weapon -1",
+        // 29 ticks: only the press's pellet.
+        "shot LemonBuster 0",
+        // 30 ticks: the pellet, and the half charge on the release.
+        "shot LemonBuster 0", "shot MediumBuster 1",
+        // 120 ticks: a full charge.
+        "shot LemonBuster 0", "shot ChargedBuster 2",
+        // Weapon 2 (index 1): each shot costs one unit of its 28.
+        "weapon 1", "energy 28", "energy 27", "energy 26",
+        // The buster, then the next weapon from it: index 0, full.
+        "weapon -1", "weapon 0", "energy 28"};
+    std::vector<std::string> seen;
+    for (const Event& e : events) seen.push_back(e.what);
+    ASSERT_EQ(seen, expected) << r.out;
+    // Each release comes as many ticks after its press as Shoot was held,
+    // plus the release tick itself.
+    EXPECT_EQ(events[3].tick - events[2].tick, 31);
+    EXPECT_EQ(events[5].tick - events[4].tick, 121);
+    // The second wave pair leaves 20 ticks after the first.
+    EXPECT_EQ(events[9].tick - events[8].tick, 20);
+}
+
 TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) { KeysInAWindowReplayHeadless(MakeFlatTree(), "Flat"); }
 
 // The same on the demo's tiled level, with its zones, checkpoints and
