@@ -294,6 +294,9 @@ void CrawlStep(H& box, bool forward) {
 
 void WallCrawl(int steps, HitboxRecord& box) {
     const bool forward = steps > 0;
-    const int64_t count = steps < 0 ? -static_cast<int64_t>(steps) : steps;
+    // A crawl is a tick's move of a few pixels; a script asking for millions
+    // would hold the game up for minutes, so one call stops at kMaxCrawlSteps.
+    int64_t count = steps < 0 ? -static_cast<int64_t>(steps) : steps;
+    if (count > kMaxCrawlSteps) count = kMaxCrawlSteps;
     for (int64_t i = 0; i < count; ++i) CrawlStep(box, forward);
 }

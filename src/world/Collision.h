@@ -102,4 +102,6 @@ enum CrawlSurface : int {
     kCrawlRightWall = 2,  // wall on the right (also any value not 0, 1 or 3)
     kCrawlCeiling = 3,    // ceiling above
 };
+// At most kMaxCrawlSteps pixels a call, whatever is asked.
+constexpr int kMaxCrawlSteps = 4096;
 void WallCrawl(int steps, HitboxRecord& box);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace player_fixture;
+
 class PlayerBusterTest : public PlayerFixture {
 protected:
     void SetUp() override {

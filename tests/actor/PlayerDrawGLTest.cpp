@@ -12,32 +12,38 @@
 
 namespace {
 
-class PlayerDrawWindow : public GLWindowTest {};
-
-// A 100 x 90 frame: red, with its left 10 columns green. Rows go bottom
-// first as in IMAGE lumps, so the top 10 rows (stored last) are blue.
-GLuint FrameTexture() {
-    std::vector<uint8_t> texels;
-    for (int stored = 0; stored < 90; ++stored) {
-        const int y = 89 - stored;
-        for (int x = 0; x < 100; ++x) {
-            uint8_t r = 255, g = 0, b = 0;
-            if (x < 10) r = 0, g = 255;
-            if (y < 10) r = 0, g = 0, b = 255;
-            texels.insert(texels.end(), {r, g, b, 255});
+class PlayerDrawWindow : public GLWindowTest {
+protected:
+    // A 100 x 90 frame: red, with its left 10 columns green. Rows go bottom
+    // first as in IMAGE lumps, so the top 10 rows (stored last) are blue.
+    static GLuint FrameTexture() {
+        std::vector<uint8_t> texels;
+        for (int stored = 0; stored < 90; ++stored) {
+            const int y = 89 - stored;
+            for (int x = 0; x < 100; ++x) {
+                uint8_t r = 255, g = 0, b = 0;
+                if (x < 10) r = 0, g = 255;
+                if (y < 10) r = 0, g = 0, b = 255;
+                texels.insert(texels.end(), {r, g, b, 255});
+            }
         }
+        // As uploaded pictures are: past the edge is transparent.
+        return MakeTexture(texels.data(), 100, 90);
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // As uploaded pictures are: past the edge is transparent.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 100, 90, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texture;
-}
+    // Every body slot a standing or airborne player may choose shows
+    // `frame` (its animation has 8 frames: the landing frames of slot 4 go
+    // up to 7); the box's corner at (100, 100).
+    static bool GiveBody(DataLibrary& library, Bitmap& frame, CorvelAnimation& animation, PlayerPony& player) {
+        animation.SetFrameCount(8);
+        for (int i = 0; i < 8; ++i) animation.SetFrame(i, &frame);
+        library.AddPath("Root/Animations/Test/All/");
+        if (!library.AddEntry("Root/Animations/Test/All/Body", &animation, nullptr)) return false;
+        for (int32_t slot = 0; slot < 28; ++slot)
+            if (!player.SetLayerAnimation(PlayerPony::kLayerBody, slot, "Root/Animations/Test/All/Body")) return false;
+        player.SetPositionAutoCenter(100.0f, 100.0f, 0.0f);
+        return true;
+    }
+};
 
 TEST_F(PlayerDrawWindow, TheBodyFrameStandsAtTheBoxCornerPlusTheOffsets) {
     DisplayManager* dm = Open(480, 360);
@@ -47,17 +53,8 @@ TEST_F(PlayerDrawWindow, TheBodyFrameStandsAtTheBoxCornerPlusTheOffsets) {
     Global().dataLibrary = &library;
     Bitmap frame(FrameTexture());
     CorvelAnimation animation;
-    // Frames chosen by the state go up to 7 (the landing frames of slot 4).
-    animation.SetFrameCount(8);
-    for (int i = 0; i < 8; ++i) animation.SetFrame(i, &frame);
-    library.AddPath("Root/Animations/Test/All/");
-    ASSERT_TRUE(library.AddEntry("Root/Animations/Test/All/Body", &animation, nullptr));
-
     PlayerPony player;
-    // Every slot a standing or airborne player may choose.
-    for (int32_t slot = 0; slot < 28; ++slot)
-        ASSERT_TRUE(player.SetLayerAnimation(PlayerPony::kLayerBody, slot, "Root/Animations/Test/All/Body"));
-    player.SetPositionAutoCenter(100.0f, 100.0f, 0.0f);
+    ASSERT_TRUE(GiveBody(library, frame, animation, player));
 
     dm->ComputeViewport();
     ClearBlack();
@@ -194,14 +191,8 @@ TEST_F(PlayerDrawWindow, AboveTheOverlayTheOutlineShows) {
     Global().dataLibrary = &library;
     Bitmap frame(FrameTexture());
     CorvelAnimation animation;
-    animation.SetFrameCount(8);
-    for (int i = 0; i < 8; ++i) animation.SetFrame(i, &frame);
-    library.AddPath("Root/Animations/Test/All/");
-    ASSERT_TRUE(library.AddEntry("Root/Animations/Test/All/Body", &animation, nullptr));
     PlayerPony player;
-    for (int32_t slot = 0; slot < 28; ++slot)
-        ASSERT_TRUE(player.SetLayerAnimation(PlayerPony::kLayerBody, slot, "Root/Animations/Test/All/Body"));
-    player.SetPositionAutoCenter(100.0f, 100.0f, 0.0f);
+    ASSERT_TRUE(GiveBody(library, frame, animation, player));
 
     auto draw = [&] {
         dm->ComputeViewport();

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "actor/PlayerPony.h"
+#include "camera/CameraManager.h"
 #include "core/GlobalState.h"
 #include "core/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
+#include "platform/OptionsManager.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
@@ -68,8 +70,12 @@ inline Lumps MovementLevel() {
     };
 }
 
+// Builds the managers the player needs, writes the level `Level()` gives
+// and loads it. Managers a derived fixture adds (camera, options) are
+// deleted here too.
 class PlayerFixture : public ::testing::Test {
 protected:
+    virtual Lumps Level() const { return MovementLevel(); }
     void SetUp() override {
         ResetGlobalState();
         Global().headless = true;
@@ -88,12 +94,14 @@ protected:
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         ::testing::internal::CaptureStderr();
         Global().controlManager->DefineDefaultControls(false);
-        WriteLevelFile("Data/Maps/Move.clf", MovementLevel());
+        WriteLevelFile("Data/Maps/Move.clf", Level());
         const bool loaded = Global().mapManager->LoadMap("Move");
         ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(loaded);
     }
     void TearDown() override {
+        delete Global().optionsManager;
+        delete Global().cameraManager;
         delete Global().controlManager;
         delete Global().mapManager;
         delete Global().entityManager;
@@ -148,4 +156,3 @@ protected:
     CorvelLumpManager lumps_;
 };
 }  // namespace player_fixture
-using namespace player_fixture;

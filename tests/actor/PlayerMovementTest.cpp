@@ -30,6 +30,8 @@
 
 namespace {
 
+using namespace player_fixture;
+
 class PlayerMovementTest : public PlayerFixture {};
 
 TEST_F(PlayerMovementTest, CreationStateAndPlacement) {

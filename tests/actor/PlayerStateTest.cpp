@@ -5,7 +5,7 @@
 // out from the rules: injury 24 ticks, invincibility 120 with its first 15
 // ticks early, death 168 ticks, teleport-in 180, Boots halve zone damage.
 
-#include "actor/PlayerPony.h"
+#include "actor/PlayerFixture.h"
 
 #include <unistd.h>
 
@@ -60,48 +60,18 @@ Lumps StateLevel() {
     };
 }
 
-class PlayerStateTest : public ::testing::Test {
+class PlayerStateTest : public player_fixture::PlayerFixture {
 protected:
+    Lumps Level() const override { return StateLevel(); }
     void SetUp() override {
-        ResetGlobalState();
-        Global().headless = true;
-        Global().drawingEnabled = false;
-        dir_ = MakeTempDir("playerstate");
-        ASSERT_EQ(getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        std::filesystem::create_directories("Data/Maps");
-        std::filesystem::create_directories("Data/Scripts/Maps");
-        Global().dataLibrary = &library_;
-        Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
-        Global().mapManager = new MapManager();
-        Global().controlManager = new ControlManager();
+        PlayerFixture::SetUp();
         Global().optionsManager = new OptionsManager();
         Global().optionsManager->DefineOwnedBool("GodMode", false);
-        RegisterAllScriptFamilies(L());
-        ::testing::internal::CaptureStderr();
-        Global().controlManager->DefineDefaultControls(false);
-        WriteLevelFile("Data/Maps/State.clf", StateLevel());
-        const bool loaded = Global().mapManager->LoadMap("State");
-        ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(loaded);
         StandAt(200.0f);
         Settle();
     }
-    void TearDown() override {
-        delete Global().optionsManager;
-        delete Global().controlManager;
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
-        SetWorldGeometry(nullptr);
-        EXPECT_EQ(chdir(savedCwd_), 0);
-        ResetGlobalState();
-    }
 
     lua_State* L() { return Global().luaManager->GetLuaState(); }
-    PlayerPony& Player() { return *static_cast<PlayerPony*>(Global().entityManager->GetPlayer()); }
     void StandAt(float x) { Player().SetPositionAutoCenter(x, kStandY, 0.0f); }
     float X() {
         HitboxRecord b;
@@ -151,11 +121,6 @@ protected:
         lua_pop(L(), 1);
         return out;
     }
-
-    std::string dir_;
-    char savedCwd_[4096];
-    DataLibrary library_;
-    CorvelLumpManager lumps_;
 };
 
 // --- Zone damage -------------------------------------------------------------------
@@ -706,6 +671,53 @@ TEST_F(PlayerStateTest, CameraWindowMode) {
     }
     delete Global().cameraManager;
     Global().cameraManager = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Weapon properties and projectile functions handed hostile values: huge,
+// infinite and NaN numbers, nil, tables with metamethods. Nothing crashes,
+// and what is kept stays in range.
+TEST_F(PlayerStateTest, WeaponAndProjectileFunctionsTakeHostileArguments) {
+    Lua(R"(
+        local evil = setmetatable({}, {__tostring = function() error("ran") end,
+                                       __index = function() error("ran") end})
+        local inf, nan = 1/0, 0/0
+        for _, v in ipairs({1e300, -1e300, inf, -inf, nan, evil, "7", true}) do
+            Player_SetProperty("SelectWeapon", v)
+            Player_SetProperty("WeaponOwned", v, v)
+            Player_SetProperty("WeaponEnergy", 0, v)
+            Player_SetProperty("WeaponEnergy", v, 3)
+            Player_GetProperty("WeaponEnergy", v)
+            Proj_Create("Hostile")
+            Proj_SetProperty("Position", v, v)
+            Proj_SetProperty("Dimensions", v, v, v, v)
+            Proj_SetProperty("Speeds", v, v, v)
+            Proj_SetProperty("TargetFlags", v)
+            Proj_SetProperty("DespawnTimer", v)
+            Proj_SetProperty("IgnoreClips", false)
+            Proj_RunMove(v, v, v)
+            Proj_RunWallCrawl(v)
+            Proj_SetProperty("RenderFrame", v, v, v, v)
+            Proj_SetProperty("LogicScript", v)
+            Proj_GetProperty("IsSideBlocked", v)
+            DL_PopActiveEntity()
+        end
+        Proj_SetProperty(nil)
+        Proj_GetProperty(evil)
+    )");
+    const int32_t selected = Player().GetSelectedWeapon();
+    EXPECT_GE(selected, -1);
+    EXPECT_LE(selected, 7);
+    for (int i = 0; i < PlayerWeapon::kCount; ++i) {
+        const int32_t energy = Player().GetWeapon(i)->GetEnergy();
+        EXPECT_GE(energy, 0) << i;
+        EXPECT_LE(energy, Player().GetWeapon(i)->GetMaxEnergy()) << i;
+    }
+    // The projectiles run their ticks and leave without trouble.
+    for (int i = 0; i < 5; ++i) GetEntityManager()->Update();
 }
 
 }  // namespace

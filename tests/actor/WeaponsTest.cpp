@@ -19,7 +19,7 @@
 #include "actor/LightningBit.h"
 #include "actor/OtherWeapons.h"
 #include "actor/PermafrostShield.h"
-#include "actor/PlayerPony.h"
+#include "actor/PlayerFixture.h"
 #include "actor/SonicBuster.h"
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
@@ -92,69 +92,27 @@ std::vector<T*> AllOf() {
     return found;
 }
 
-class WeaponsTest : public ::testing::Test {
+class WeaponsTest : public player_fixture::PlayerFixture {
 protected:
+    Lumps Level() const override { return WeaponLevel(); }
     void SetUp() override {
-        ResetGlobalState();
         RootProjectile::ResetProgramState();
         PlayerShotCooldown() = 0;
         RandomSeed(1);
-        Global().headless = true;
-        Global().drawingEnabled = false;
-        dir_ = MakeTempDir("weapons");
-        ASSERT_EQ(getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        std::filesystem::create_directories("Data/Maps");
-        std::filesystem::create_directories("Data/Scripts/Maps");
-        Global().dataLibrary = &library_;
-        Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
-        Global().mapManager = new MapManager();
-        Global().controlManager = new ControlManager();
+        PlayerFixture::SetUp();
+        // A view over the whole level, so no shot counts as off screen.
         Global().cameraManager = new CameraManager();
         CorvelCamera2D* camera = Global().cameraManager->AddCamera("WeaponView");
         Global().cameraManager->SetActive("WeaponView");
-        RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
-        ::testing::internal::CaptureStderr();
-        Global().controlManager->DefineDefaultControls(false);
-        WriteLevelFile("Data/Maps/Arms.clf", WeaponLevel());
-        const bool loaded = Global().mapManager->LoadMap("Arms");
-        ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(loaded);
-        // A view over the whole level, so no shot counts as off screen (the
-        // level load resets the camera to the screen's size).
         camera->SetPosition(0.0f, 0.0f);
         camera->SetSize(960.0f, 480.0f);
     }
-    void TearDown() override {
-        delete Global().controlManager;
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().cameraManager;
-        delete Global().luaManager;
-        SetWorldGeometry(nullptr);
-        EXPECT_EQ(chdir(savedCwd_), 0);
-        ResetGlobalState();
-    }
 
-    PlayerPony& Player() { return *static_cast<PlayerPony*>(GetEntityManager()->GetPlayer()); }
     template <class W>
     W& Weapon(int index) {
         return *dynamic_cast<W*>(Player().GetWeapon(index));
     }
 
-    // One player tick with exactly these controls down.
-    void Tick(const std::set<std::string>& down = {}) {
-        for (const char* name : {"Up", "Down", "Left", "Right", "Jump", "Shoot", "AltShot", "Dash"}) {
-            Control* c = Global().controlManager->GetControl(name);
-            const bool now = down.count(name) > 0;
-            c->pressed = now && !c->held;
-            c->released = !now && c->held;
-            c->held = now;
-        }
-        Player().Update();
-    }
     // Feet on the floor at x, standing still.
     void StandAt(float x) {
         Player().SetPositionAutoCenter(x, kFloor - 52.0f, 0.0f);
@@ -175,11 +133,6 @@ protected:
         x = right ? box[H::kLeft] + mx + 15.0f : box[H::kLeft] - 3.0f - mx;
         y = box[H::kTop] + my + 8.0f;
     }
-
-    std::string dir_;
-    char savedCwd_[4096];
-    DataLibrary library_;
-    CorvelLumpManager lumps_;
 };
 
 // --- Weapon family -----------------------------------------------------------------
@@ -758,7 +711,7 @@ TEST_F(WeaponsTest, CausticSprayFanAndGauge) {
     EXPECT_EQ(weapon.GetGauge(), 1.6f);
 
     // A droplet's first tick: it moves by its speed, then splits it into a
-    // slow part 0.25 vx and a fast part (player vx + 0.75 vx) x 0.84.
+    // slow share 0.25 vx and a fast share (player vx + 0.75 vx) x 0.84.
     CausticSprayProjectile& d = *fan[0];
     const float vx = d.GetSpeedX(), vy = d.GetSpeedY();
     d.Update();

@@ -13,21 +13,16 @@
 
 namespace {
 
-class ProjectileRenderWindow : public GLWindowTest {};
-
-// A 20 x 10 frame: its left 5 columns green, the rest red.
-GLuint StripeTexture() {
-    std::vector<uint8_t> texels;
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) texels.insert(texels.end(), {uint8_t(x < 5 ? 0 : 255), uint8_t(x < 5 ? 255 : 0), 0, 255});
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 20, 10, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texture;
-}
+class ProjectileRenderWindow : public GLWindowTest {
+protected:
+    // A 20 x 10 frame: its left 5 columns green, the rest red.
+    static GLuint StripeTexture() {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) texels.insert(texels.end(), {uint8_t(x < 5 ? 0 : 255), uint8_t(x < 5 ? 255 : 0), 0, 255});
+        return MakeTexture(texels.data(), 20, 10);
+    }
+};
 
 TEST_F(ProjectileRenderWindow, FrameUnderlayFlipAndMissingAnimation) {
     DisplayManager* dm = Open(480, 360);

@@ -120,9 +120,9 @@ protected:
         glEnd();
     }
 
-    // An RGBA texture of `width` x 1 texels, nearest-filtered, transparent
-    // outside its edges. Deleted by the caller.
-    static GLuint MakeRowTexture(const uint8_t* rgba, int width) {
+    // An RGBA texture of `width` x `height` texels (rows in upload order),
+    // nearest-filtered, transparent outside its edges. Deleted by the caller.
+    static GLuint MakeTexture(const uint8_t* rgba, int width, int height) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -131,9 +131,10 @@ protected:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return texture;
     }
+    static GLuint MakeRowTexture(const uint8_t* rgba, int width) { return MakeTexture(rgba, width, 1); }
 
     // The back buffer's pixel at window (x, y), y counted down from the top.
     static Pixel ReadPixel(int x, int y) {

@@ -810,6 +810,12 @@ TEST_F(WallCrawlTest, AroundASmallBlock) {
     WallCrawl(37, once);
     for (int i = 0; i < 37; ++i) WallCrawl(1, stepped);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(once[i], stepped[i]) << i;
+    // A wild count goes only as far as the cap (the lap cycles, so both
+    // end in the same place), and returns at once.
+    HitboxRecord wild = Box(40, 35, 44, 39), capped = wild;
+    WallCrawl(INT32_MIN, wild);
+    WallCrawl(-kMaxCrawlSteps, capped);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(wild[i], capped[i]) << i;
 }
 
 // The tables one step at a time: the surface slot and the move, for a
