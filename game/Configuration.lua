@@ -6,7 +6,7 @@ OM_SetOption("Fullscreen", false)
 OM_SetOption("WinSizeX", 800)
 OM_SetOption("WinSizeY", 600)
 OM_SetOption("ForceDirectAspectRatios", false)
-OM_SetOption("ShowFPS", true)
+OM_SetOption("ShowFPS", false)  -- the frame-rate counter, top right
 
 -- Audio, in percent.
 OM_SetOption("MusicVolume", 75)

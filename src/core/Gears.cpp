@@ -18,6 +18,7 @@
 
 #include <allegro5/allegro_opengl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,20 +64,6 @@ void ClearFrame(bool withDepth) {
     }
 }
 
-// The measured frame rate near the top right corner of the virtual screen,
-// with the system font at a quarter of its size. Both gears call it.
-void DrawFpsText(int flags) {
-    GlobalState& g = Global();
-    if (!g.systemFont || !g.drawingEnabled || !g.optionsManager || !g.optionsManager->GetBool("ShowFPS")) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%04.1f", static_cast<double>(g.measuredFps));
-    glPushMatrix();
-    glTranslatef(450.0f, 10.0f, 0.0f);
-    glScalef(0.25f, -0.25f, 1.0f);
-    g.systemFont->DrawText(0.0f, 0.0f, flags, text);
-    glPopMatrix();
-}
-
 // Both switches that leave the game drop the level and everything in it.
 void ResetWorldForMenus() {
     if (CorvelCamera* camera = ActiveCamera()) camera->Reset();
@@ -103,6 +90,26 @@ void UpdateLinkAudioAndControls() {
 }
 
 }  // namespace
+
+// The measured frame rate near the top right corner of the virtual screen,
+// with the system font at a quarter of its size. Both gears call it. The
+// text is centred on x 450 by its real width (the font's own centring flag
+// never moves a loaded font's text), and kept 4 pixels inside the right
+// edge, so wide figures are not cut off.
+void DrawFpsText(int flags) {
+    GlobalState& g = Global();
+    if (!g.systemFont || !g.drawingEnabled || !g.optionsManager || !g.optionsManager->GetBool("ShowFPS")) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04.1f", static_cast<double>(g.measuredFps));
+    const float width = g.systemFont->MeasureText(text) * 0.25f;
+    const float left = std::min(450.0f - width / 2.0f, static_cast<float>(g.virtualWidth) - 4.0f - width);
+    glPushMatrix();
+    glTranslatef(left, 10.0f, 0.0f);
+    glScalef(0.25f, -0.25f, 1.0f);
+    g.systemFont->DrawText(0.0f, 0.0f, flags, text);
+    glPopMatrix();
+}
+
 
 void GameGearUpdate(FrameState& frame) {
     GlobalState& g = Global();

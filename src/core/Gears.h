@@ -10,6 +10,9 @@ void GameGearRender(FrameState& frame);
 void LevelSelectGearUpdate(FrameState& frame);
 void LevelSelectGearRender(FrameState& frame);
 
+// The measured frame rate in the top right corner, when "ShowFPS" is on.
+void DrawFpsText(int flags);
+
 void SwitchToGameGear();
 void SwitchToStageSelect();
 void SwitchToTitle();

@@ -307,6 +307,17 @@ float Font::GetTextWidth(const char* text) const {
     return loaded_ ? 0.0f : 1.0f;
 }
 
+float Font::MeasureText(const char* text) const {
+    if (!loaded_ || !text || !FaceAlive()) return 0.0f;
+    float advance = 0.0f;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p >= 128 || !glyphs_[*p].present) continue;
+        if (FT_Load_Char(face_, *p, FT_LOAD_DEFAULT) != 0) continue;
+        advance += static_cast<float>(face_->glyph->advance.x >> 6);
+    }
+    return advance;
+}
+
 void Font::BindAtlas() const {
     if (texture_ != 0 && DrawingWithGL()) glBindTexture(GL_TEXTURE_2D, texture_);
 }

@@ -141,6 +141,10 @@ public:
     // 1 when the font is not loaded, 0 otherwise: centring (flag 8) never
     // moves a loaded font's text, and callers rely on that placement.
     float GetTextWidth(const char* text) const;
+    // The pen advance `text` takes at scale 1 (what DrawText moves the pen
+    // by): codes 128 and up and codes the face lacks count nothing. 0 for a
+    // font that is not loaded.
+    float MeasureText(const char* text) const;
 
     void BindAtlas() const;
     void SetScale(float scale) { scale_ = scale; }
