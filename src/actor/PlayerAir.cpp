@@ -278,6 +278,10 @@ void PlayerPony::GrabLadder(RootEntity* ladder) {
 void PlayerPony::ReleaseLadder() {
     onLadder_ = false;
     ladderId_ = -1;
+    // The top-of-ladder pose draws the body 16 higher; off the ladder the
+    // body stands on the box again.
+    ladderTopState_ = -1;
+    ladderDrawOffset_ = -30.0f;
 }
 
 RootEntity* PlayerPony::CurrentLadder() {

@@ -1,6 +1,7 @@
 // The player drawn in a real window: its body animation's frame at the box
 // corner plus the drawing offsets (-40, -30), upright.
 
+#include "actor/PlayerFixture.h"
 #include "actor/PlayerPony.h"
 
 #include "platform/GLWindowFixture.h"
@@ -13,7 +14,7 @@
 namespace {
 
 class PlayerDrawWindow : public GLWindowTest {
-protected:
+public:
     // A 100 x 90 frame: red, with its left 10 columns green. Rows go bottom
     // first as in IMAGE lumps, so the top 10 rows (stored last) are blue.
     static GLuint FrameTexture() {
@@ -214,6 +215,65 @@ TEST_F(PlayerDrawWindow, AboveTheOverlayTheOutlineShows) {
     EXPECT_TRUE(RgbNear(ReadPixel(60, 120), {140, 217, 255, 255}, 8));
     EXPECT_TRUE(RgbNear(ReadPixel(55, 120), {0, 0, 0, 255}));
     Global().dataLibrary = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The player on the movement level in front of a window.
+class PlayerLadderDrawWindow : public player_fixture::PlayerFixtureT<GLWindowTest> {
+protected:
+    // Draws the player as the entity pass does and gives the row where the
+    // frame's blue top starts in column `x` (-1: none).
+    int FrameTopRow(DisplayManager& dm, int x) {
+        dm.ComputeViewport();
+        ClearBlack();
+        dm.BeginVirtualProjection();
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Player().Render();
+        dm.EndVirtualProjection();
+        for (int y = 0; y < 360; ++y)
+            if (RgbNear(ReadPixel(x, y), {0, 0, 255, 255})) return y;
+        return -1;
+    }
+};
+
+// Climbing off the top of a ladder leaves the body drawn where it is for a
+// player who never climbed: 30 above the box, so the boots meet the box's
+// bottom. The top-of-ladder pose's 16 extra must not outlive the ladder.
+TEST_F(PlayerLadderDrawWindow, AfterClimbingOffALadderTheBodyStandsOnTheBox) {
+    using namespace player_fixture;
+    DisplayManager* dm = Open(480, 360);
+    ASSERT_NE(dm, nullptr);
+    Global().drawingEnabled = true;
+    Bitmap frame(PlayerDrawWindow::FrameTexture());
+    CorvelAnimation animation;
+    PlayerDrawWindow::GiveBody(library_, frame, animation, Player());
+
+    // A ladder from y 264 down to the floor at x 360..384.
+    AddZone<LadderZone>("Ladder List", "L", 360.0f, 264.0f, 384.0f, kFloor);
+    StandAt(362.0f);
+    Settle();
+    PlayerLogState s = Tick({"Up"});
+    ASSERT_STREQ(s.mode, "ladder");
+    for (int t = 0; t < 120 && std::string(s.mode) == "ladder"; ++t) s = Tick({"Up"});
+    ASSERT_STRNE(s.mode, "ladder");
+    s = Settle();
+    ASSERT_STREQ(s.mode, "ground");
+    HitboxRecord box;
+    Player().GetHitbox(box);
+    ASSERT_EQ(box[HitboxRecord::kBottom], 264.0f);
+
+    const int column = static_cast<int>(box[HitboxRecord::kX]);
+    EXPECT_EQ(FrameTopRow(*dm, column), static_cast<int>(box[HitboxRecord::kY]) - 30);
+    // Still so after walking a step and standing again.
+    Tick({"Left"});
+    Settle();
+    Player().GetHitbox(box);
+    EXPECT_EQ(FrameTopRow(*dm, static_cast<int>(box[HitboxRecord::kX])), static_cast<int>(box[HitboxRecord::kY]) - 30);
 }
 
 }  // namespace

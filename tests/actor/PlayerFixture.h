@@ -72,11 +72,17 @@ inline Lumps MovementLevel() {
 
 // Builds the managers the player needs, writes the level `Level()` gives
 // and loads it. Managers a derived fixture adds (camera, options) are
-// deleted here too.
-class PlayerFixture : public ::testing::Test {
+// deleted here too. `Base` is the test class below it: a window test's
+// fixture puts the player in front of a real window.
+template <class Base = ::testing::Test>
+class PlayerFixtureT : public Base {
 protected:
+    // Derived fixtures name it as they name any base.
+    using PlayerFixture = PlayerFixtureT;
     virtual Lumps Level() const { return MovementLevel(); }
     void SetUp() override {
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
         ResetGlobalState();
         Global().headless = true;
         Global().drawingEnabled = false;
@@ -108,6 +114,7 @@ protected:
         delete Global().luaManager;
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
+        Base::TearDown();
         ResetGlobalState();
     }
 
@@ -155,4 +162,5 @@ protected:
     DataLibrary library_;
     CorvelLumpManager lumps_;
 };
+using PlayerFixture = PlayerFixtureT<>;
 }  // namespace player_fixture
