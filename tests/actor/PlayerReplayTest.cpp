@@ -2,7 +2,9 @@
 // the per-tick state log: a hand-written replay on a flat level, and keys
 // pressed into a window, recorded and replayed headless with the same log.
 
+#include "support/GameTree.h"
 #include "support/Program.h"
+#include "support/StateLog.h"
 #include "world/LevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -18,47 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct LogLine {
-    unsigned tick = 0;
-    uint32_t x = 0, y = 0, vx = 0, vy = 0;
-    std::string mode;
-    uint32_t flags = 0;
-    int health = 0, entities = 0;
-    bool Flag(int bit) const { return (flags >> bit) & 1u; }
-};
-
-// Flag bits of the state log (src/actor/PlayerPony.h).
-constexpr int kWallSliding = 3, kWallKicking = 4, kInWater = 7, kSlippery = 15, kOnLadder = 17;
-
-float FromBits(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-uint32_t Bits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-std::vector<LogLine> ParseLog(const std::string& text) {
-    std::vector<LogLine> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        LogLine l;
-        char mode[16] = {};
-        if (std::sscanf(line.c_str(),
-                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x "
-                        "health=%d entities=%d",
-                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode, &l.flags, &l.health, &l.entities) >= 7) {
-            l.mode = mode;
-            lines.push_back(l);
-        }
-    }
-    return lines;
-}
 
 // Data/Maps/NAME.clf in the tree at `dir`: 40 x 15 tiles, solid from row
 // 10 (y = 240) down; with `wall`, also tile column 20 (x 480 to 503) from
@@ -116,7 +76,7 @@ std::vector<LogLine> RunReplay(const std::string& dir, const std::string& level,
                                   name + ".ivr", "-statelog", name + ".log"},
                                  ProgramIn(dir));
     EXPECT_TRUE(ExitedCleanly(r)) << r.err;
-    return ParseLog(ReadFile(dir + "/" + name + ".log"));
+    return ParseStateLog(ReadFile(dir + "/" + name + ".log"));
 }
 
 // Right (key 83) held from tick 250 to 269, then Jump (Z, key 26) pressed at
@@ -368,7 +328,7 @@ void KeysInAWindowReplayHeadless(const std::string& dir, const std::string& leve
     ASSERT_TRUE(ExitedCleanly(live));
 
     const std::string windowLog = ReadFile(dir + "/window.log");
-    const auto lines = ParseLog(windowLog);
+    const auto lines = ParseStateLog(windowLog);
     ASSERT_GT(lines.size(), 250u);
     // The player ran and jumped.
     bool ran = false, jumped = false;
@@ -391,16 +351,7 @@ void KeysInAWindowReplayHeadless(const std::string& dir, const std::string& leve
                     "window.ivr", "-statelog", "headless.log"},
                    ProgramIn(dir));
     ASSERT_TRUE(ExitedCleanly(replayed)) << replayed.err;
-    const std::string headlessLog = ReadFile(dir + "/headless.log");
-    std::istringstream a(windowLog), b(headlessLog);
-    std::string la, lb;
-    int number = 0;
-    while (true) {
-        const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
-        ++number;
-        if (!ga && !gb) break;
-        ASSERT_EQ(ga ? la : "(end)", gb ? lb : "(end)") << "line " << number;
-    }
+    EXPECT_EQ(FirstLogDifference(windowLog, ReadFile(dir + "/headless.log")), "");
 }
 
 // The buster and the weapon keys through the real program: a replay holds
@@ -463,11 +414,7 @@ TEST(PlayerReplay, KeysPressedInAWindowReplayHeadlessWithTheSameLog) { KeysInAWi
 // The same on the demo's tiled level, with its zones, checkpoints and
 // darkness: the built game's data and scripts, our own configuration.
 TEST(PlayerReplay, KeysOnTheDemoLevelReplayHeadlessWithTheSameLog) {
-    const std::string dir = MakeTempDir("demo-keys");
-    const std::string game = IRONVALE_GAME_DIR;
-    for (const char* entry : {"Data", "Shaders", "Bootstrap.lua"})
-        std::filesystem::create_symlink(game + "/" + entry, dir + "/" + entry);
-    KeysInAWindowReplayHeadless(dir, "TiledDemo");
+    KeysInAWindowReplayHeadless(MakeGameTree(IRONVALE_GAME_DIR, "demo-keys", {}), "TiledDemo");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // form, the same file from two headless runs and from a run in a window.
 
 #include "support/Program.h"
+#include "support/StateLog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-// The first line where two logs differ, or "" when they agree.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    const auto la = Lines(a), lb = Lines(b);
-    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
-        const std::string x = i < la.size() ? la[i] : "(end)", y = i < lb.size() ? lb[i] : "(end)";
-        if (x != y) return x + "\n" + y;
-    }
-    return "";
 }
 
 ProcessResult RunDemo(const std::string& log, ProcessOptions options) {
@@ -58,7 +49,7 @@ TEST(StateLog, OneLinePerTickTheSameOnEveryRun) {
         EXPECT_EQ(tick, i + 1) << lines[i];
         EXPECT_GE(entities, 1) << lines[i];  // the player at least
     }
-    EXPECT_EQ(FirstDifference(a, b), "");
+    EXPECT_EQ(FirstLogDifference(a, b), "");
 }
 
 TEST(StateLog, AWindowedRunLogsWhatAHeadlessRunLogs) {
@@ -71,7 +62,7 @@ TEST(StateLog, AWindowedRunLogsWhatAHeadlessRunLogs) {
                                          dir + "/window.log"},
                                         WindowedProgramIn(IRONVALE_GAME_DIR, x));
     ASSERT_TRUE(ExitedCleanly(windowed)) << windowed.err;
-    EXPECT_EQ(FirstDifference(ReadFile(dir + "/headless.log"), ReadFile(dir + "/window.log")), "");
+    EXPECT_EQ(FirstLogDifference(ReadFile(dir + "/headless.log"), ReadFile(dir + "/window.log")), "");
 }
 
 TEST(StateLog, AFileThatCannotBeWrittenIsReportedAndTheRunGoesOn) {

@@ -336,14 +336,21 @@ def tiled_demo(out):
             continue  # the death pit: no floor at all
         fill(c, 14 if 122 <= c <= 135 else 24)
 
-    # Half, quarter and three-quarter tiles on shelves, and one row of
-    # vertically flipped bottom halves (they become top halves).
-    for k, code in enumerate((5, 6, 7, 8, 13, 14, 15, 16)):
-        put(71 + k, 19, code)
-    for k, code in enumerate((9, 10, 11, 12)):
-        put(72 + 2 * k, 21, code)
-    for c in range(73, 77):
+    # Partial tiles east of the pool. A shelf level with the top of the
+    # pool's ladder, which climbs on past the floor to it: three-quarter
+    # tiles and the two top quarters, ordered so that every dip or hole in
+    # its top is at most 12 pixels wide (the player's box is 19 wide and
+    # does not step up 12 pixels). Vertically flipped bottom halves (they
+    # become top halves) hang 60 pixels above it. Under the shelf, 96 pixels
+    # of headroom over the floor: the half tiles and the bottom quarters
+    # stand on the floor as hurdles to hop over (the player is 52 pixels
+    # tall and jumps 78 pixels high).
+    for k, code in enumerate((7, 5, 14, 13, 6, 8)):
+        put(70 + k, 19, code)
+    for c in range(71, 75):
         put(c, 16, 9, 2)
+    for c, code in ((71, 9), (73, 11), (75, 12), (77, 10), (78, 16), (79, 15)):
+        put(c, 23, code)
 
     # The cave: a low ceiling with vertically flipped slopes at its ends and a
     # pillar whose sides are diagonally flipped 1:2 tiles (mirrored on the
@@ -380,9 +387,11 @@ def tiled_demo(out):
         ground[(c, 24)] = (SLIME, 0)
     for c in range(95, 100):
         ground[(c, 24)] = (CONVEYOR, 1)  # flipped: the arrows point left
-    for c in range(101, 104):
+    # Two tiles of spikes, then two of floor to land on before the pit: a
+    # hop clears the spikes, a dash jump the pit.
+    for c in range(101, 103):
         decor[(c, 23)] = (SPIKES, 0)
-    for r in range(24, 28):
+    for r in range(19, 28):
         decor[(69, r)] = (LADDER, 0)
     for r in range(14, 24):
         decor[(121, r)] = (LADDER, 0)
@@ -392,7 +401,7 @@ def tiled_demo(out):
             front[(c, r)] = (WATER, 0)
     for c, r in ((2, 23), (57, 23), (126, 13)):
         decor[(c, r)] = (POST, 0)
-    for c, r in ((3, 23), (57, 23), (125, 13), (150, 23)):
+    for c, r in ((3, 23), (57, 23), (125, 13), (142, 23)):  # the warp points
         decor.setdefault((c, r), (WARP, 0))
 
     terrain_first, collision_first = 1, 101
@@ -424,30 +433,42 @@ def tiled_demo(out):
             s += f'    <property name="{k}"' + (f' type="{t}"' if t != "string" else "") + f' value="{v}"/>\n'
         return s + "   </properties>\n" + ("" if w or h else "   <point/>\n") + "  </object>\n"
 
+    # Where the player stands is drawn as its feet: a PlayerStart or warp
+    # object's bottom edge, its middle (a point object: the point itself),
+    # and a checkpoint's SpawnX / SpawnY (x = the middle of the player,
+    # y = the ground). The packer turns them into the corner of the 19 x 52
+    # box (left = floor(x - 9.5), top = floor(y) - 52). Camera points are
+    # the view's top-left corner.
+    floor_y, cliff_y = 24 * T, 14 * T
     objects = [
         ("Map", "MapProperties", 0, 0, 24, 24, [("CamStartX", "int", 0), ("CamStartY", "int", 360)]),
-        # The box's top-left corner: the 52-pixel-tall player stands on y = 576.
-        ("Start", "PlayerStart", 72, 524, 0, 0, []),
+        # The box's corner (72, 524).
+        ("Start", "PlayerStart", 82, floor_y, 0, 0, []),
         ("CP_Start", "CheckPoint", 48, 480, 24, 96,
-         [("CameraX", "int", 0), ("CameraY", "int", 360), ("SpawnX", "int", 60), ("SpawnY", "int", 540)]),
+         [("CameraX", "int", 0), ("CameraY", "int", 360), ("SpawnX", "int", 70), ("SpawnY", "int", floor_y)]),
         ("CP_Slopes", "CheckPoint", 1368, 480, 24, 96,
-         [("CameraX", "int", 1176), ("CameraY", "int", 360), ("SpawnX", "int", 1368), ("SpawnY", "int", 540)]),
+         [("CameraX", "int", 1176), ("CameraY", "int", 360), ("SpawnX", "int", 1378), ("SpawnY", "int", floor_y)]),
         ("CP_Cliff", "CheckPoint", 3024, 240, 24, 96,
-         [("CameraX", "int", 2784), ("CameraY", "int", 120), ("SpawnX", "int", 3024), ("SpawnY", "int", 300)]),
+         [("CameraX", "int", 2784), ("CameraY", "int", 120), ("SpawnX", "int", 3034), ("SpawnY", "int", cliff_y)]),
         ("Pool", "Water", 1440, 588, 240, 84, []),
-        ("PoolLadder", "Ladder", 1656, 576, 24, 96, []),
+        # From the pool's floor past the ground up to the shelf.
+        ("PoolLadder", "Ladder", 1656, 456, 24, 216, []),
         ("CliffLadder", "Ladder", 2904, 336, 24, 240, []),
         ("Ice", "IcyZone", 1920, 528, 120, 72, [("Friction", "float", 0.1)]),
         ("SuperIce", "SuperIcyZone", 2040, 528, 120, 72, [("Friction", "float", 0.03)]),
         ("Slime", "SlipZone", 2160, 528, 120, 72, []),
         ("Conveyor", "PusherZone", 2280, 528, 120, 48, [("PushX", "float", -1.5), ("PushY", "float", 0)]),
-        ("Spikes", "DamageZone", 2424, 552, 72, 24, [("Damage", "int", 2)]),
-        ("DeathPit", "DamageZone", 2520, 672, 96, 48, [("Damage", "int", 999)]),
+        ("Spikes", "DamageZone", 2424, 552, 48, 24, [("Damage", "int", 2)]),
+        # A death pit catches a player whose box top has passed the zone's
+        # top; the pit's floor is the level's bottom edge (y = 720), where
+        # the box top stops at 668, so the zone starts well above that.
+        ("DeathPit", "DamageZone", 2520, 624, 96, 96, [("Damage", "int", 999)]),
         ("DarkCave", "LocationZone", 2640, 336, 240, 240, []),
-        ("WarpStart", "WarpZone0", 72, 528, 0, 0, [("CameraX", "int", 0), ("CameraY", "int", 360)]),
-        ("WarpSlopes", "WarpZone1", 1368, 528, 0, 0, [("CameraX", "int", 1176), ("CameraY", "int", 360)]),
-        ("WarpCliff", "WarpZone2", 3000, 312, 0, 0, [("CameraX", "int", 2784), ("CameraY", "int", 120)]),
-        ("WarpEnd", "WarpZone3", 3600, 528, 0, 0, [("CameraX", "int", 3360), ("CameraY", "int", 360)]),
+        ("WarpStart", "WarpZone0", 82, floor_y, 0, 0, [("CameraX", "int", 0), ("CameraY", "int", 360)]),
+        ("WarpSlopes", "WarpZone1", 1378, floor_y, 0, 0, [("CameraX", "int", 1176), ("CameraY", "int", 360)]),
+        ("WarpCliff", "WarpZone2", 3010, cliff_y, 0, 0, [("CameraX", "int", 2784), ("CameraY", "int", 120)]),
+        # In front of the target range's block, out of the turret's reach.
+        ("WarpEnd", "WarpZone3", 3410, floor_y, 0, 0, [("CameraX", "int", 3360), ("CameraY", "int", 360)]),
         # The view must stay inside one camera zone: two zones that overlap
         # by a view's width (480) let it pass from one to the other.
         ("CamWest", "PosCamZone", 0, 0, 3264, 720, []),
@@ -519,6 +540,15 @@ def lineart_ground(x):
     return int(600 - 70 * math.sin(x / 260.0) - 25 * math.sin(x / 77.0))
 
 
+def ladder_picture(c, x, top, bottom):
+    """A ladder drawn into a line-art picture: two rails and rungs."""
+    rail, rung = (150, 100, 40, 255), (190, 140, 60, 255)
+    c.rect(x + 4, top, x + 7, bottom, rail)
+    c.rect(x + 17, top, x + 20, bottom, rail)
+    for y in range(top + 2, bottom - 1, 6):
+        c.rect(x + 4, y, x + 20, y + 2, rung)
+
+
 def lineart_demo(out):
     folder = os.path.join(out, "LineartDemo")
     base = Canvas(LW, LH)
@@ -528,7 +558,10 @@ def lineart_demo(out):
         t = y / (LH - 1)
         base.rect(0, y, LW, y + 1, (int(250 - 60 * t), int(170 - 50 * t), int(120 + 40 * t), 255))
     solid_c = (0, 0, 0, 255)
-    platforms = [(400, 430, 160), (700, 380, 120), (1500, 420, 200)]  # x, y, width; 16 px thick
+    # x, y, width; 16 pixels thick. The first is climbed by a ladder at its
+    # west end, the second reached from the first with a dash jump (50
+    # pixels up, 140 across), the third by a ladder at its east end.
+    platforms = [(400, 430, 160), (700, 380, 120), (1500, 420, 200)]
     for x in range(LW):
         top = lineart_ground(x)
         if x < 16 or x >= LW - 16:
@@ -543,17 +576,31 @@ def lineart_demo(out):
         base.rect(px, py, px + pw, py + 16, (120, 90, 110, 255))
         base.rect(px, py, px + pw, py + 4, (240, 200, 90, 255))
         clip.rect(px, py, px + pw, py + 16, solid_c)
+    # Ladders from a platform's top down into the ground (the zone reaches
+    # the lowest ground under its width).
+    ladders = []
+    for name, x, top in (("HillLadder", 400, 430), ("PlatformLadder", 1500 + 200 - 24, 420)):
+        bottom = max(lineart_ground(x + k) for k in range(24))
+        ladder_picture(base, x, top, bottom + 4)
+        ladders.append(f"zone {name} LadderZone {x} {top} 24 {bottom - top}")
+    # The glass slope: ice on the lower part of the climb to the east end,
+    # which a run cannot get up (the player slides back) but a dash can;
+    # its top part and the east end are plain ground to stand on.
+    glass = (1700, 1880)
+    for x in range(*glass):
+        top = lineart_ground(x)
+        base.rect(x, top, x + 1, top + 6, (200, 235, 255, 255))
     # Foreground: dark grass blades in front of the player, no collision.
     for x in range(20, LW - 20, 9):
         top = lineart_ground(x)
-        if top >= LH:
+        if top >= LH or glass[0] <= x < glass[1]:
             continue
         h = 10 + (x * 7) % 14
         front.rect(x, top - h, x + 3, top + 2, (40, 70, 50, 200))
     base.save(os.path.join(folder, "Base.png"))
     front.save(os.path.join(folder, "Front.png"))
     clip.save(os.path.join(folder, "Collision.png"))
-    ladder_x = 1500 + 200 - 24
+    zones = "\n".join(ladders)
     with open(os.path.join(folder, "LineartDemo.manifest"), "w") as f:
         f.write(f"""# The line-art demo level: {LW} x {LH} pixels in 256-pixel chunks.
 # Generated by tools/art/make_level_art.py. Packed by the build with
@@ -562,11 +609,12 @@ chunk 256 256
 base Base.png
 front Front.png
 collision Collision.png     # solid where alpha >= 128
-compress dxt5
+# Chunks are stored raw: block compression (dxt1..dxt5) keeps two colours
+# per 4 x 4 block and turns the sky's smooth gradient into bands.
 # Zones read by the map manager ("ZoneLump"): NAME TYPE X Y W H [KEY VALUE]...
 zone PitFloor DamageZone 1200 700 120 68 Damage 999 IsDeathPit 1
-zone PlatformLadder LadderZone {ladder_x} 420 24 {lineart_ground(ladder_x) - 420}
-zone GlassSlope IcyZone 1700 400 300 260 Friction 0.2
+{zones}
+zone GlassSlope IcyZone {glass[0]} 400 {glass[1] - glass[0]} 260 Friction 0.2
 """)
 
 

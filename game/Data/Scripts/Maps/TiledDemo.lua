@@ -19,9 +19,11 @@ Camera_SetProperty("PolygonMode", true)
 -- after a few hits (charged shots count more), a shield that turns plain
 -- shots away and stops charged ones, and behind it a turret that sends slow
 -- orbs after the player. They are all projectiles made here; they stay when
--- the view is elsewhere. An engine without the projectile functions leaves
--- the range empty.
-if Proj_Create then
+-- the view is elsewhere. A respawn runs this script again but keeps the
+-- level's entities (a warp or a level change does not), so the range is
+-- made only when the turret made last (which no shot destroys) is gone.
+-- An engine without the projectile functions leaves the range empty.
+if Proj_Create and not (gsRangeTurret and EM_Exists(gsRangeTurret)) then
     local kFloor = 576
     -- Proj_Create leaves the new projectile active; each ends with a pop.
     local function Target(name, x, y, w, h, animation)
@@ -56,4 +58,5 @@ if Proj_Create then
     Proj_SetProperty("LogicScript", "Data/Scripts/Projectiles/TargetEmitter.lua")
     RE_DefineData("iTimer", "N", 0)
     DL_PopActiveEntity()
+    gsRangeTurret = "PROJ|RangeTurret|" .. EM_GetLastID()
 end

@@ -1,0 +1,60 @@
+#include "support/StateLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+float FromBits(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+uint32_t Bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float LogLine::X() const { return FromBits(x); }
+float LogLine::Y() const { return FromBits(y); }
+float LogLine::VX() const { return FromBits(vx); }
+float LogLine::VY() const { return FromBits(vy); }
+
+std::vector<LogLine> ParseStateLog(const std::string& text) {
+    std::vector<LogLine> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        LogLine l;
+        char mode[16] = {};
+        if (std::sscanf(line.c_str(),
+                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x "
+                        "health=%d entities=%d",
+                        &l.tick, &l.x, &l.y, &l.vx, &l.vy, mode, &l.flags, &l.health, &l.entities) >= 7) {
+            l.mode = mode;
+            lines.push_back(l);
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+std::string FirstLogDifference(const std::string& a, const std::string& b) {
+    const auto la = Lines(a), lb = Lines(b);
+    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const std::string x = i < la.size() ? la[i] : "(end)", y = i < lb.size() ? lb[i] : "(end)";
+        if (x != y) return "line " + std::to_string(i + 1) + ":\n" + x + "\n" + y;
+    }
+    return "";
+}
