@@ -169,6 +169,9 @@ def collision_tileset(out):
 
 KEY = (255, 0, 255, 255)  # the tileset's transparent colour
 LADDER, WATER_TOP, WATER, ICE, SPIKES, POST, CONVEYOR, WARP, SLIME, ROCK, GRASS = range(80, 91)
+# The cave ceiling's slopes in rock (collision code -> tile index), so the
+# ceiling's edge is rock like the rest of it instead of grassy dirt.
+ROCK_SHAPES = {code: 91 + k for k, code in enumerate((40, 33, 34, 35, 36, 44))}
 
 
 def dirt(x, y):
@@ -233,6 +236,17 @@ def terrain_tileset(out):
         for lx in range(T):
             v = ((lx * 5 + ly * 3) % 7) * 4
             c.put(x + lx, y + ly, (50 + v, 50 + v, 64 + v, 255))
+    for code, index in ROCK_SHAPES.items():
+        x, y = tile(index)
+        shape = shape_of_code(code)
+        for ly in range(T):
+            for lx in range(T):
+                if not solid(shape, lx, ly):
+                    continue
+                edge = any(0 <= lx + dx < T and 0 <= ly + dy < T and not solid(shape, lx + dx, ly + dy)
+                           for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                v = ((lx * 5 + ly * 3) % 7) * 4
+                c.put(x + lx, y + ly, (30, 30, 40, 255) if edge else (50 + v, 50 + v, 64 + v, 255))
     x, y = tile(GRASS)
     for ly in range(T):
         for lx in range(T):
@@ -381,6 +395,8 @@ def tiled_demo(out):
             ground[(c, r)] = (GRASS, 0)
         if 110 <= c <= 119 and r <= 18 and code == 1:
             ground[(c, r)] = (ROCK, 0)
+        elif 110 <= c <= 119 and r <= 18 and code in ROCK_SHAPES:
+            ground[(c, r)] = (ROCK_SHAPES[code], f)
     for c in range(80, 90):
         ground[(c, 24)] = (ICE, 0)
     for c in range(90, 95):
