@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,20 @@ void CorvelLumpManager::Open(const char* path) {
     reader_ = std::make_unique<FileReader>(path);
     if (!reader_->IsLoaded()) {
         std::fprintf(stderr, "CorvelLumpManager:  Error, could not find %s\n", path);
+        Close();
+        return;
+    }
+    if (!ReadDirectory()) Close();
+}
+
+void CorvelLumpManager::OpenFromMemory(const char* path, std::vector<uint8_t> bytes) {
+    Close();
+    if (!path) return;
+    open_ = true;
+    path_ = path;
+    reader_ = std::make_unique<FileReader>();
+    if (!reader_->Adopt(std::move(bytes))) {
+        ReportDamaged("it is too large to address");
         Close();
         return;
     }

@@ -41,6 +41,11 @@ public:
 
     // Opening the file that is already open does nothing (it is not re-read).
     void Open(const char* path);
+    // Opens `bytes` as a lump file made in memory (a level packed from a map
+    // as the editor saved it); `path` names it in GetOpenPath and messages.
+    // Always takes the new bytes, even under the open file's name, and is
+    // checked like a file read from disk.
+    void OpenFromMemory(const char* path, std::vector<uint8_t> bytes);
     void Close();
     bool IsOpen() const { return open_; }
     // Null when no file is open.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 bool FileReader::Open(const char* path) {
     loaded_ = false;
@@ -25,6 +26,18 @@ bool FileReader::Open(const char* path) {
     std::fclose(file);
     if (!ok) return false;
 
+    data_ = std::move(bytes);
+    size_ = static_cast<int32_t>(data_.size());
+    loaded_ = true;
+    return true;
+}
+
+bool FileReader::Adopt(std::vector<uint8_t> bytes) {
+    loaded_ = false;
+    size_ = 0;
+    cursor_ = 0;
+    data_.clear();
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
     data_ = std::move(bytes);
     size_ = static_cast<int32_t>(data_.size());
     loaded_ = true;

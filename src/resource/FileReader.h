@@ -19,6 +19,9 @@ public:
     // Reads the whole file in binary mode. A missing or unreadable file (or
     // one too large for a 32-bit offset) leaves the reader unloaded.
     bool Open(const char* path);
+    // Takes `bytes` as the whole file (a file made in memory); refused, like
+    // a file on disk, when too large for a 32-bit offset.
+    bool Adopt(std::vector<uint8_t> bytes);
     bool IsLoaded() const { return loaded_; }
     int32_t GetSize() const { return size_; }
     int32_t Tell() const { return cursor_; }

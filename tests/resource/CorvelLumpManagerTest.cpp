@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +171,43 @@ TEST_F(LumpManagerTest, OpeningAnotherFileReplacesTheFirst) {
     EXPECT_EQ(lumps_.FindLump("Two"), 0);
     lumps_.Open(nullptr);  // does nothing
     EXPECT_STREQ(lumps_.GetOpenPath(), second.c_str());
+}
+
+// A level packed in memory opens like the same bytes read from disk, under
+// the name it was given; unlike a path, the name open already is no reason
+// to keep the old bytes, and a damaged buffer is refused as a file is.
+TEST_F(LumpManagerTest, BytesFromMemoryOpenUnderTheirNameAndAreCheckedLikeAFile) {
+    auto bytes = [](const LumpBytes& b) { return std::vector<uint8_t>(b.Str().begin(), b.Str().end()); };
+    std::string onDisk = Write("disk.clf", MakeLumpFile({{"Disk", Body("IMAGE", "")}}));
+    lumps_.Open(onDisk.c_str());
+
+    CaptureStderr();
+    lumps_.OpenFromMemory("Maps/Room.tmx", bytes(MakeLumpFile({{"Alpha", Body("MAPINFO", "ab")},
+                                                                 {"Beta", Body("IMAGE", "cde")}})));
+    EXPECT_EQ(GetCapturedStderr(), "");
+    ASSERT_TRUE(lumps_.IsOpen());
+    EXPECT_STREQ(lumps_.GetOpenPath(), "Maps/Room.tmx");
+    EXPECT_EQ(lumps_.FindLump("Disk"), -1);
+    auto payload = lumps_.ReadPayload("Alpha", "MAPINFO");
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload->data), payload->size), "ab");
+
+    lumps_.OpenFromMemory("Maps/Room.tmx", bytes(MakeLumpFile({{"Gamma", Body("IMAGE", "")}})));
+    EXPECT_EQ(lumps_.FindLump("Alpha"), -1);
+    EXPECT_EQ(lumps_.FindLump("Gamma"), 0);
+    // A file opened afterwards replaces the buffer.
+    lumps_.Open(onDisk.c_str());
+    EXPECT_EQ(lumps_.FindLump("Disk"), 0);
+
+    CaptureStderr();
+    lumps_.OpenFromMemory("Maps/Room.tmx", bytes(LumpBytes().Raw("IronvaleLump0001").U32(7).Entry("A", 30)));
+    EXPECT_EQ(GetCapturedStderr(),
+              "CorvelLumpManager:  Error, Maps/Room.tmx is damaged: the directory does not fit in the file\n");
+    EXPECT_FALSE(lumps_.IsOpen());
+    CaptureStderr();
+    lumps_.OpenFromMemory("Maps/Empty.tmx", {});
+    EXPECT_EQ(GetCapturedStderr(), "CorvelLumpManager:  Error, Maps/Empty.tmx is damaged: the header is cut short\n");
+    EXPECT_FALSE(lumps_.IsOpen());
 }
 
 // --- Damaged files -----------------------------------------------------------
