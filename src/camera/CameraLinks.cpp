@@ -6,6 +6,7 @@
 
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
+#include "entity/EntityManager.h"
 
 namespace map_links {
 
@@ -36,6 +37,25 @@ void CentreCameraOn(float x, float y) {
     float left, top, right, bottom;
     camera->GetView(left, top, right, bottom);
     camera->MoveTo(x - (right - left) / 2.0f, y - (bottom - top) / 2.0f);
+}
+
+uint32_t CameraPlacementCount() {
+    CorvelCamera2D* camera = ActiveCamera2D();
+    return camera ? camera->GetPlacementCount() : 0;
+}
+
+void CentreCameraOnPlayer() {
+    CorvelCamera2D* camera = ActiveCamera2D();
+    EntityManager* entities = GetEntityManager();
+    RootEntity* player = entities ? entities->GetPlayer() : nullptr;
+    if (!camera || !player) return;
+    float x = 0.0f, y = 0.0f;
+    player->GetCameraTarget(x, y);
+    // The follow step sizes the view by the zoom; then the view jumps onto
+    // the target, and a move of no steps keeps it inside the boundaries.
+    camera->CenterOn(x, y);
+    CentreCameraOn(x, y);
+    camera->Move(0, 0);
 }
 
 void GetCameraView(float& left, float& top, float& right, float& bottom) {

@@ -347,6 +347,7 @@ void CorvelCamera2D::SetMouseMode(bool on) {
 }
 
 void CorvelCamera2D::SetPosition(float x, float y) {
+    ++placements_;
     view_[H::kLeft] = x;
     view_[H::kTop] = y;
     view_[H::kRight] = x + VirtualWidth();
@@ -361,6 +362,7 @@ void CorvelCamera2D::SetSize(float width, float height) {
 }
 
 void CorvelCamera2D::MoveTo(float x, float y) {
+    ++placements_;
     const float width = view_[H::kRight] - view_[H::kLeft];
     const float height = view_[H::kBottom] - view_[H::kTop];
     view_[H::kLeft] = x;

@@ -95,6 +95,10 @@ public:
     void SetSize(float width, float height);
     // Top-left at (x, y), size kept.
     void MoveTo(float x, float y);
+    // How often the view was put somewhere (SetPosition, MoveTo) rather than
+    // stepped after its target: a level load tells by it whether the level
+    // script placed the view.
+    uint32_t GetPlacementCount() const { return placements_; }
     void SetBoundaries(float left, float top, float right, float bottom);
     void GetBoundaries(float& left, float& top, float& right, float& bottom) const;
     bool BoundariesSet() const { return boundariesSet_; }
@@ -167,4 +171,5 @@ private:
     bool savedZonesEnabled_ = false, savedPolygonsEnabled_ = false;
     float lastMouseX_ = -1.0f, lastMouseY_ = -1.0f;
     float savedLeft_ = 0.0f, savedTop_ = 0.0f;
+    uint32_t placements_ = 0;
 };

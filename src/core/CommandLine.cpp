@@ -21,6 +21,11 @@ const char kUsage[] =
     "  -blocksound        no sound effects\n"
     "  -bootjoystick      look for a joystick while the controls boot\n"
     "  -skipto LEVEL      start in the level Data/Maps/LEVEL.clf instead of the title screen\n"
+    "  -skipto MAP        start in a map as the Tiled editor saves it (a path ending in .tmx, .tmx.gz or\n"
+    "                     .json), packed in memory; the level is named after the file: NAME.tmx runs\n"
+    "                     Data/Scripts/Maps/NAME.lua\n"
+    "  -watch             reload the -skipto level in the running game when its map (or a tileset or\n"
+    "                     picture it uses), its level file or its script is saved; the player stays\n"
     "  -corvelbeats       switch on the rhythm link\n"
     "  -logfps            print the measured frames per second once a second\n"
     "  -headless          no window, no mouse, no OpenGL, no audio device; ticks run back to back\n"
@@ -98,6 +103,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, GlobalStat
                 g.skipToLevel = value;
                 std::fprintf(stderr, "Skipping to level %s\n", value);
             }
+        } else if (std::strcmp(arg, "-watch") == 0) {
+            g.watchLevel = true;
         } else if (std::strcmp(arg, "-corvelbeats") == 0) {
             g.beatsRequested = true;
         } else if (std::strcmp(arg, "-logfps") == 0) {

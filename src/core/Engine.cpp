@@ -7,6 +7,7 @@
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
+#include "core/LevelWatcher.h"
 #include "core/StateLog.h"
 #include "platform/Replay.h"
 #include "resource/CorvelLumpManager.h"

@@ -67,6 +67,8 @@ struct Engine {
     EngineMember<CorvelBeatsLink> beatsLink;
     // Post-processing.
     EngineMember<Font> systemFont;
+    // -watch, once the -skipto level has loaded.
+    EngineMember<LevelWatcher> levelWatcher;
     // Just before the main loop.
     EngineMember<ReplayRecorder> replayRecorder;
     EngineMember<StateLog> stateLog;

@@ -6,6 +6,7 @@
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
+#include "core/LevelWatcher.h"
 #include "core/MainLoop.h"
 #include "entity/EntityManager.h"
 #include "gui/TransitionManager.h"
@@ -136,7 +137,8 @@ void GameGearUpdate(FrameState& frame) {
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
     // The level change a script asked for, between the walks: it wipes the
-    // entity lists.
+    // entity lists. A saved map or script (-watch) asks for its reload here.
+    if (g.levelWatcher) g.levelWatcher->Check();
     if (g.mapManager) g.mapManager->PerformPendingChange();
     if (g.controlManager) g.controlManager->EndTick();
     if (g.entityManager) g.entityManager->PostUpdate();

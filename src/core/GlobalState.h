@@ -37,6 +37,7 @@ class DataLibrary;
 class ReplayRecorder;
 class StateLog;
 class ReplayPlayer;
+class LevelWatcher;
 
 using FrameFunction = void (*)(FrameState&);
 
@@ -120,6 +121,10 @@ struct GlobalState {
     // -statelog FILE: a line of the game's state after every tick.
     std::string stateLogPath;
     StateLog* stateLog = nullptr;
+    // -watch: the level -skipto started is read again when its map or its
+    // script is saved (core/LevelWatcher.h).
+    bool watchLevel = false;
+    LevelWatcher* levelWatcher = nullptr;
 };
 
 GlobalState& Global();

@@ -4,10 +4,12 @@
 #include "core/CommandLine.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
+#include "core/EditorMap.h"
 #include "core/Engine.h"
 #include "core/EventSource.h"
 #include "core/Gears.h"
 #include "core/GlobalState.h"
+#include "core/LevelWatcher.h"
 #include "core/MainLoop.h"
 #include "entity/EntityManager.h"
 #include "gui/TransitionManager.h"
@@ -32,6 +34,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -185,23 +189,52 @@ void LoadSystemFont(Engine& engine) {
     g.dataLibrary->AddEntry("Root/Fonts/All/All/SystemFont", g.systemFont, nullptr);
 }
 
-void ChooseFirstScreen() {
+// -skipto NAME starts "Data/Maps/NAME.clf"; -skipto MAP.tmx (or .tmx.gz,
+// .json) packs the map in memory and starts it as the level "MAP", whose
+// bytes the map manager keeps for every later load of that name.
+void ChooseFirstScreen(Engine& engine) {
     GlobalState& g = Global();
     if (!g.skipTo) {
+        if (g.watchLevel) std::fprintf(stderr, "Warning: -watch watches the level -skipto starts; there is none.\n");
         SwitchToTitle();
         Debug_Print("Shifted to title screen\n");
         return;
     }
-    char path[1024];
-    std::snprintf(path, sizeof(path), "Data/Maps/%s.clf", g.skipToLevel.c_str());
-    if (FILE* file = std::fopen(path, "rb")) {
-        std::fclose(file);
-        SwitchToGameGear();
-        // A level that does not load leaves the game in the menus' gear.
-        if (!g.mapManager || !g.mapManager->LoadMap(g.skipToLevel)) SwitchToTitle();
+    std::string name = g.skipToLevel, mapPath;
+    PackedMap packed;
+    if (IsEditorMapPath(g.skipToLevel)) {
+        mapPath = g.skipToLevel;
+        name = LevelNameOfMap(mapPath);
+        std::string error;
+        if (!PackEditorMap(mapPath, packed, error)) {
+            std::fprintf(stderr, "WARNING:  Map %s does not pack: %s  Going to level select.\n", mapPath.c_str(),
+                         error.c_str());
+            SwitchToStageSelect();
+            return;
+        }
+        for (const std::string& warning : packed.warnings)
+            std::fprintf(stderr, "Level %s: warning: %s\n", name.c_str(), warning.c_str());
+        if (g.mapManager) g.mapManager->SetLevelBytes(name, std::move(packed.bytes), mapPath);
     } else {
-        std::fprintf(stderr, "WARNING:  File %s not found.  Going to level select.\n", g.skipToLevel.c_str());
-        SwitchToStageSelect();
+        char path[1024];
+        std::snprintf(path, sizeof(path), "Data/Maps/%s.clf", g.skipToLevel.c_str());
+        FILE* file = std::fopen(path, "rb");
+        if (!file) {
+            std::fprintf(stderr, "WARNING:  File %s not found.  Going to level select.\n", g.skipToLevel.c_str());
+            SwitchToStageSelect();
+            return;
+        }
+        std::fclose(file);
+    }
+    SwitchToGameGear();
+    // A level that does not load leaves the game in the menus' gear.
+    if (!g.mapManager || !g.mapManager->LoadMap(name)) {
+        SwitchToTitle();
+        return;
+    }
+    if (g.watchLevel) {
+        Publish(engine.levelWatcher, g.levelWatcher, *g.mapManager, name, mapPath, packed.files);
+        Debug_Print("Watching level %s\n", name.c_str());
     }
 }
 
@@ -226,7 +259,7 @@ void PostProcess(Engine& engine) {
     Debug_Print("Booted spawn presets\n");
     if (g.loadInterrupt) g.loadInterrupt->PrintLoadingReport();
     Debug_Print("Printed loading report\n");
-    ChooseFirstScreen();
+    ChooseFirstScreen(engine);
     if (g.beatsRequested) {
         g.beatsRequested = false;
         if (g.beatsLink) g.beatsLink->enabled = true;

@@ -84,6 +84,20 @@ bool LuaManager::LoadScript(const char* path) {
     return true;
 }
 
+bool LuaManager::HasScript(const char* path) const {
+    if (!path) return false;
+    if (tarballOpen_ && !loadFromDiskOnce_) {
+        const std::string name = NormalizeScriptPath(path);
+        auto it = std::lower_bound(chunks_.begin(), chunks_.end(), name,
+                                   [](const TarballChunk& c, const std::string& n) { return c.name < n; });
+        if (it != chunks_.end() && it->name == name) return true;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
 // A chunk that is not in the archive falls through to the disk (with a
 // message). A chunk that is there but does not compile reports its syntax
 // error and fails: loading a file from disk instead would run something

@@ -48,6 +48,10 @@ public:
     // Resolves and loads `path`: on success the chunk is on top of the Lua
     // stack and the path is on the call stack.
     bool LoadScript(const char* path);
+    // Whether LoadScript would find `path` (in the open script archive, or
+    // on disk), without loading it and without a message: for optional
+    // scripts, whose absence is normal.
+    bool HasScript(const char* path) const;
     // Runs the loaded chunk; always pops the call stack.
     bool RunLoaded();
     // Runs Lua source text as the chunk "Passed Chunk".

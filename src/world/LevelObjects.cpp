@@ -1,6 +1,8 @@
 // What a level's zone records and a tiled level's objects and image layers
 // become once the level's script has run: zones in their special lists,
-// camera constraints, the player start, warp slots and background packs.
+// camera constraints, warp slots and background packs. The player start
+// and the camera start are read before the script runs (ReadMapStart), so
+// the script can set its own.
 #include <strings.h>
 
 #include <cstdio>
@@ -92,8 +94,8 @@ void MapManager::ProcessTiledObjects() {
     for (const TiledObject& object : objects) {
         const char* type = object.type.c_str();
         if (strcasecmp(type, "MapProperties") == 0) {
-            map_links::MoveCameraTo(PropertyFloat(object.properties, "CamStartX", 0.0f),
-                                    PropertyFloat(object.properties, "CamStartY", 0.0f));
+            // Its camera start was read before the level script ran
+            // (ReadMapStart); the load places the view last.
         } else if (strcasecmp(type, "IcyZone") == 0 || strcasecmp(type, "SuperIcyZone") == 0) {
             const LevelProperties& p = object.properties;
             AddSlideZone(object.name, strcasecmp(type, "SuperIcyZone") == 0, object.x, object.y, object.width,
@@ -154,7 +156,8 @@ void MapManager::ProcessTiledObjects() {
             push->SetPush(PropertyFloat(object.properties, "PushX", 0.0f), PropertyFloat(object.properties, "PushY", 0.0f));
             Register("Push List", object.name, object.x, object.y, object.width, object.height, std::move(push));
         } else if (strcasecmp(type, "PlayerStart") == 0) {
-            SetPlayerStart(object.x, object.y, 0.0f);
+            // Read before the level script ran (ReadMapStart): a start the
+            // script set since must stand.
         } else if (strncasecmp(type, "WarpZone", 8) == 0 && object.type.size() == 9 && object.type[8] >= '0' &&
                    object.type[8] <= '9') {
             // Slot 9 is accepted and fills nothing: the table has 0 to 8.
@@ -165,6 +168,22 @@ void MapManager::ProcessTiledObjects() {
         // spawn number, name, position and properties here.
     }
     objects.clear();
+}
+
+void MapManager::ReadMapStart() {
+    cameraStart_ = false;
+    if (!tiled_) return;
+    for (const TiledObject& object : tiled_->GetObjects()) {
+        const char* type = object.type.c_str();
+        if (strcasecmp(type, "PlayerStart") == 0) {
+            SetPlayerStart(object.x, object.y, 0.0f);
+        } else if (strcasecmp(type, "MapProperties") == 0 && (FindLevelProperty(object.properties, "CamStartX") ||
+                                                               FindLevelProperty(object.properties, "CamStartY"))) {
+            cameraStart_ = true;
+            cameraStartX_ = PropertyFloat(object.properties, "CamStartX", 0.0f);
+            cameraStartY_ = PropertyFloat(object.properties, "CamStartY", 0.0f);
+        }
+    }
 }
 
 void MapManager::ConvertImageLayers() {

@@ -21,6 +21,12 @@ void SetCameraBoundaries(float left, float top, float right, float bottom);
 void MoveCameraTo(float x, float y);
 // The view centred on (x, y).
 void CentreCameraOn(float x, float y);
+// Counts the times the view was put somewhere (not stepped after its
+// target); it grows while a script places the view.
+uint32_t CameraPlacementCount();
+// The view centred at once on the player's camera target, sized by the
+// map's view zoom and kept inside the camera boundaries.
+void CentreCameraOnPlayer();
 // The active camera's view in world pixels (the virtual screen at the
 // origin when there is no camera).
 void GetCameraView(float& left, float& top, float& right, float& bottom);

@@ -21,6 +21,7 @@
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
 #include "world/Solidity.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -107,69 +108,22 @@ bool MapManager::LoadMap(const std::string& name) {
 
 bool MapManager::LoadOpenLevel(const std::string& name) {
     GlobalState& g = Global();
-    const std::string path = "Data/Maps/" + name + ".clf";
-    Debug_Print("Modified to %s\n", path.c_str());
     const std::string previous = currentMap_;
     previousMap_ = currentMap_;
     currentMap_ = name;
 
     // Whatever happens next, the old level is gone.
-    SetWorldGeometry(nullptr);
-    lineart_.reset();
-    tiled_.reset();
-    geometrylessLevel_ = false;
-    zoneRecords_.clear();
-    spawnRecords_.clear();
+    DropLevel();
 
+    LevelParts parts;
+    std::string path;
+    const ReadResult read = ReadLevelFile(name, parts, path);
+    if (read != ReadResult::kRead) {
+        if (read != ReadResult::kNoFile) map_links::ResetCamera();
+        return false;
+    }
     CorvelLumpManager* lumps = g.lumpManager;
-    if (lumps) lumps->Open(path.c_str());
-    if (!lumps || !lumps->IsOpen() || path != lumps->GetOpenPath()) {
-        std::fprintf(stderr, "[LoadMapFile] Failed, file i/o error.\n");
-        return false;
-    }
-    // Hand-over: the spawn manager's per-level records are reset here.
-
-    auto fail = [&](const std::string& what) {
-        map_links::ResetCamera();
-        std::fprintf(stderr, "[LoadMapFile] Failed, problem loading level.\n");
-        std::fprintf(stderr, "[LoadMapFile] %s: %s\n", path.c_str(), what.c_str());
-        SetWorldGeometry(nullptr);
-        lineart_.reset();
-        tiled_.reset();
-        geometrylessLevel_ = false;
-        lumps->Close();
-        return false;
-    };
-
-    auto info = lumps->ReadPayload("AMapInfo", "MAPINFO");
-    if (!info || info->size < 1) {
-        map_links::ResetCamera();
-        std::fprintf(stderr, "[LoadMapFile] Failed, type was invalid or no MapInfo found.\n");
-        lumps->Close();
-        return false;
-    }
-    const int type = info->data[0];
-    Debug_Print("Map type was %i\n", type);
-    std::string error;
-    if (type == 1) {
-        Debug_Print("Map was 2D Line Art 2Depth\n");
-        lineart_ = LineartLevel::Read(*lumps, error);
-        if (!lineart_) return fail(error);
-        Debug_Print("Storing sizes\n");
-        Debug_Print("Finished 2D Line Art 2Depth\n");
-    } else if (type == 4) {
-        Debug_Print("Map was 2D Tiled\n");
-        tiled_ = TiledLevel::Read(*lumps, error);
-        if (!tiled_) return fail(error);
-        // Hand-over: the spawn manager's spawn list is cleared here.
-        Debug_Print("Storing sizes\n");
-        Debug_Print("Finished 2D Tiled level.\n");
-    } else {
-        // No geometry: nothing is drawn and every pixel is solid.
-        geometrylessLevel_ = true;
-    }
-    if (!ReadSpawnLump(error) || !ReadZoneLump(error)) return fail(error);
-    InstallGeometry();
+    TakeLevelParts(parts);
 
     Debug_Print("Purging entities...");
     // Hand-over: enemies not marked to survive level loads get their
@@ -178,27 +132,34 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
     Debug_Print(" done!\n");
 
     for (WarpSlot& slot : warps_) slot.used = false;
+    // Where the player starts: the default, then the map's start, then the
+    // script's own.
     dropX_ = 50.0f;
     dropY_ = 50.0f;
+    ReadMapStart();
     Debug_Print("Player drop %f %f\n", static_cast<double>(dropX_), static_cast<double>(dropY_));
 
-    LuaManager* lua = g.luaManager;
-    if (lua) lua->ExecuteFile("Data/Scripts/Maps/ZGlobalReset.lua");
+    RunOptionalScript("Data/Scripts/Maps/ZGlobalReset.lua");
+    // Whether the level script places the view.
+    uint32_t placements = 0;
     if (previous.empty() || previous != name) {
         map_links::ResetCamera();
         Debug_Print("Purging special lists... ");
         if (g.entityManager) g.entityManager->ResetSpecialLists();
         Debug_Print("done!\n");
         Debug_Print("Executing Lua\n");
+        placements = map_links::CameraPlacementCount();
         RunMapScript(name);
         Debug_Print("Complete!\n");
     } else {
         map_links::RefreshCamera();
+        placements = map_links::CameraPlacementCount();
         respawn_ = true;
         RunMapScript(name);
         respawn_ = false;
         Debug_Print("Completed reload sequence.\n");
     }
+    const bool scriptMovedCamera = map_links::CameraPlacementCount() != placements;
 
     Debug_Print("Setting Camera\n");
     if (!map_links::CameraBoundariesSet()) {
@@ -229,21 +190,109 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
         ProcessTiledObjects();
         ConvertImageLayers();
     }
-    if (PlayerPony* player = Player()) {
-        float x = 0.0f, y = 0.0f;
-        if (player->TakeCameraRequest(x, y)) {
-            Debug_Print("Player camera repositions to %f %f\n", static_cast<double>(x), static_cast<double>(y));
-            map_links::MoveCameraTo(x, y);
-        }
-    }
+    PlaceCamera(scriptMovedCamera);
 
     // Loading took time: the ticks it would produce are not wanted.
     if (g.eventSource) g.eventSource->DropEvents();
     return true;
 }
 
-bool MapManager::ReadSpawnLump(std::string& error) {
-    CorvelLumpManager& lumps = *Global().lumpManager;
+void MapManager::PlaceCamera(bool scriptMovedCamera) {
+    float x = 0.0f, y = 0.0f;
+    PlayerPony* player = Player();
+    if (player && player->TakeCameraRequest(x, y)) {
+        Debug_Print("Player camera repositions to %f %f\n", static_cast<double>(x), static_cast<double>(y));
+        map_links::MoveCameraTo(x, y);
+    } else if (cameraStart_) {
+        Debug_Print("Camera starts at %f %f\n", static_cast<double>(cameraStartX_), static_cast<double>(cameraStartY_));
+        map_links::MoveCameraTo(cameraStartX_, cameraStartY_);
+    } else if (!scriptMovedCamera) {
+        // Otherwise the view would sweep in from where the last one left it.
+        Debug_Print("Camera centres on the player\n");
+        map_links::CentreCameraOnPlayer();
+    }
+}
+
+void MapManager::DropLevel() {
+    SetWorldGeometry(nullptr);
+    lineart_.reset();
+    tiled_.reset();
+    geometrylessLevel_ = false;
+    zoneRecords_.clear();
+    spawnRecords_.clear();
+}
+
+void MapManager::TakeLevelParts(LevelParts& parts) {
+    SetWorldGeometry(nullptr);
+    lineart_ = std::move(parts.lineart);
+    tiled_ = std::move(parts.tiled);
+    geometrylessLevel_ = parts.geometryless;
+    zoneRecords_ = std::move(parts.zones);
+    spawnRecords_ = std::move(parts.spawns);
+    // Hand-over: the spawn manager clears its list and builds a spawn
+    // trigger from each spawn record here.
+    InstallGeometry();
+}
+
+void MapManager::SetLevelBytes(const std::string& name, std::vector<uint8_t> bytes, const std::string& origin) {
+    HeldLevel& held = levelBytes_[name];
+    held.origin = origin;
+    held.bytes = std::move(bytes);
+}
+
+MapManager::ReadResult MapManager::ReadLevelFile(const std::string& name, LevelParts& parts, std::string& path) {
+    CorvelLumpManager* lumps = Global().lumpManager;
+    auto held = levelBytes_.find(name);
+    if (held != levelBytes_.end()) {
+        path = held->second.origin;
+        Debug_Print("Held in memory, packed from %s\n", path.c_str());
+        if (lumps) lumps->OpenFromMemory(path.c_str(), held->second.bytes);
+    } else {
+        path = "Data/Maps/" + name + ".clf";
+        Debug_Print("Modified to %s\n", path.c_str());
+        if (lumps) lumps->Open(path.c_str());
+    }
+    if (!lumps || !lumps->IsOpen() || path != lumps->GetOpenPath()) {
+        std::fprintf(stderr, "[LoadMapFile] Failed, file i/o error.\n");
+        return ReadResult::kNoFile;
+    }
+    // Hand-over: the spawn manager's per-level records are reset here.
+
+    auto info = lumps->ReadPayload("AMapInfo", "MAPINFO");
+    if (!info || info->size < 1) {
+        std::fprintf(stderr, "[LoadMapFile] Failed, type was invalid or no MapInfo found.\n");
+        lumps->Close();
+        return ReadResult::kNoInfo;
+    }
+    const int type = info->data[0];
+    Debug_Print("Map type was %i\n", type);
+    std::string error;
+    if (type == 1) {
+        Debug_Print("Map was 2D Line Art 2Depth\n");
+        parts.lineart = LineartLevel::Read(*lumps, error);
+        if (parts.lineart) Debug_Print("Finished 2D Line Art 2Depth\n");
+    } else if (type == 4) {
+        Debug_Print("Map was 2D Tiled\n");
+        parts.tiled = TiledLevel::Read(*lumps, error);
+        if (parts.tiled) Debug_Print("Finished 2D Tiled level.\n");
+    } else {
+        // No geometry: nothing is drawn and every pixel is solid.
+        parts.geometryless = true;
+    }
+    const bool read = (parts.lineart || parts.tiled || parts.geometryless) &&
+                      ReadSpawnLump(*lumps, parts.spawns, error) && ReadZoneLump(*lumps, parts.zones, error);
+    if (!read) {
+        std::fprintf(stderr, "[LoadMapFile] Failed, problem loading level.\n");
+        std::fprintf(stderr, "[LoadMapFile] %s: %s\n", path.c_str(), error.c_str());
+        parts = LevelParts{};
+        lumps->Close();
+        return ReadResult::kDamaged;
+    }
+    return ReadResult::kRead;
+}
+
+bool MapManager::ReadSpawnLump(CorvelLumpManager& lumps, std::vector<LevelSpawnRecord>& spawnRecords,
+                               std::string& error) {
     auto payload = lumps.ReadPayload("BSpawnInfo", "SPAWNDAT");
     if (!payload) {
         if (lumps.FindLump("BSpawnInfo") >= 0) return error = "BSpawnInfo is not a SPAWNDAT lump", false;
@@ -256,21 +305,19 @@ bool MapManager::ReadSpawnLump(std::string& error) {
     if (!in.ReadI32(count, "the spawn count")) return error = "BSpawnInfo: " + in.Error(), false;
     if (count < 0) return error = "BSpawnInfo: the spawn count " + std::to_string(count) + " is negative", false;
     if (!in.Has(static_cast<uint64_t>(count), 9, "the spawn records")) return error = "BSpawnInfo: " + in.Error(), false;
-    spawnRecords_.resize(static_cast<size_t>(count));
-    for (LevelSpawnRecord& spawn : spawnRecords_) {
+    spawnRecords.resize(static_cast<size_t>(count));
+    for (LevelSpawnRecord& spawn : spawnRecords) {
         if (!in.ReadString(spawn.name, "a spawn name") || !in.ReadI32(spawn.x, "a spawn's x") ||
             !in.ReadI32(spawn.y, "a spawn's y"))
             return error = "BSpawnInfo: " + in.Error(), false;
         if (spawn.name.size() > 31)
             return error = "BSpawnInfo: the spawn name " + spawn.name + " is longer than 31 bytes", false;
     }
-    // Hand-over: the spawn manager clears its list and builds a spawn
-    // trigger from each record here.
     return true;
 }
 
-bool MapManager::ReadZoneLump(std::string& error) {
-    CorvelLumpManager& lumps = *Global().lumpManager;
+bool MapManager::ReadZoneLump(CorvelLumpManager& lumps, std::vector<LevelZoneRecord>& zoneRecords,
+                              std::string& error) {
     auto payload = lumps.ReadPayload("ZoneLump", "ZONEDATA");
     if (!payload) {
         if (lumps.FindLump("ZoneLump") >= 0) return error = "ZoneLump is not a ZONEDATA lump", false;
@@ -283,8 +330,8 @@ bool MapManager::ReadZoneLump(std::string& error) {
     if (count < 0) return error = "ZoneLump: the zone count " + std::to_string(count) + " is negative", false;
     // Two strings, four floats and a count: 22 bytes at the least.
     if (!in.Has(static_cast<uint64_t>(count), 22, "the zone records")) return fail();
-    zoneRecords_.resize(static_cast<size_t>(count));
-    for (LevelZoneRecord& zone : zoneRecords_) {
+    zoneRecords.resize(static_cast<size_t>(count));
+    for (LevelZoneRecord& zone : zoneRecords) {
         int32_t properties = 0;
         if (!in.ReadString(zone.name, "a zone name") || !in.ReadString(zone.type, "a zone type") ||
             !in.ReadFloat(zone.x, "a zone's x") || !in.ReadFloat(zone.y, "a zone's y") ||
@@ -311,17 +358,29 @@ void MapManager::RunMapScript(const std::string& name) {
     const std::string first = "Data/Scripts/Maps/" + name + ".lua";
     const std::string second = "Data/Scripts/Maps/" + name + "/0Init.lua";
     Debug_Print("Checking %s\n", first.c_str());
-    if (lua->LoadScript(first.c_str())) {
+    // A level needs no script: only one that is there and fails to load is
+    // reported.
+    if (lua->HasScript(first.c_str())) {
         Debug_Print("[ExecLua] Located map file in standard location.\n");
-        lua->RunLoaded();
-    } else if (lua->LoadScript(second.c_str())) {
+        if (lua->LoadScript(first.c_str())) lua->RunLoaded();
+    } else if (lua->HasScript(second.c_str())) {
         Debug_Print("[ExecLua] Located map file in secondary standard location.\n");
-        lua->RunLoaded();
+        if (lua->LoadScript(second.c_str())) lua->RunLoaded();
     } else {
         Debug_Print("No matching script found in either standard location.\n");
         Debug_Print("[ExecLua] Done\n");
     }
     SetSilenced(false);
+}
+
+void MapManager::RunOptionalScript(const std::string& path) {
+    LuaManager* lua = GetLuaManager();
+    if (!lua) return;
+    if (lua->HasScript(path.c_str())) {
+        lua->ExecuteFile(path.c_str());
+    } else {
+        Debug_Print("No %s\n", path.c_str());
+    }
 }
 
 void MapManager::RerunMapScript() {
@@ -521,7 +580,105 @@ void MapManager::UpdateLight() {
     }
 }
 
+// --- Reload -------------------------------------------------------------------
+
+bool MapManager::ReloadLevel() {
+    GlobalState& g = Global();
+    Debug_PushPrintS(kChannel, "[ReloadMap] Begin %s\n", currentMap_.c_str());
+    if (g.loadInterrupt) g.loadInterrupt->SetSuppressed(true);
+    const bool reloaded = ReloadOpenLevel();
+    if (g.loadInterrupt) g.loadInterrupt->SetSuppressed(false);
+    Debug_PopPrint("[ReloadMap] %s\n", reloaded ? "Done" : "Kept the old level");
+    return reloaded;
+}
+
+// The reload is a level change that leaves the player alone: what the old
+// level made (its zones, checkpoints, camera constraints, packs, the
+// entities its script made, the particles) goes and the new level makes
+// it again; the player keeps its place, state and weapons, and the view
+// stays where it is.
+bool MapManager::ReloadOpenLevel() {
+    GlobalState& g = Global();
+    const std::string name = currentMap_;
+    LevelParts parts;
+    std::string path;
+    if (ReadLevelFile(name, parts, path) != ReadResult::kRead) {
+        std::fprintf(stderr, "[ReloadMap] %s did not reload; the level stays as it was.\n", name.c_str());
+        return false;
+    }
+    CorvelLumpManager* lumps = g.lumpManager;
+
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    map_links::GetCameraView(left, top, right, bottom);
+    map_links::ResetCamera();
+
+    // The player lets go of the old level's entities (mech, ladder,
+    // checkpoint) before they go; activated checkpoints are activated again
+    // in the new level by name.
+    std::vector<std::string> activated;
+    EntityManager* entities = g.entityManager;
+    if (entities) {
+        if (EntityList* list = entities->FindSpecialList("Checkpoint List")) {
+            for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
+                if (auto* checkpoint = dynamic_cast<Checkpoint*>(e); checkpoint && checkpoint->IsActivated())
+                    activated.push_back(checkpoint->GetName());
+            }
+        }
+    }
+    if (PlayerPony* player = Player()) player->ClearRespawnPoint();
+    if (entities) {
+        entities->WipeLevelEntities();
+        entities->ResetSpecialLists();
+    }
+    // Hand-over: the spawn manager is cleared and every auto-script stopped
+    // here, as for a level change.
+    RunOptionalScript("Data/Scripts/Maps/" + name + " Clean.lua");
+    packs_.Clear();
+    ambientOn_ = false;
+    TakeLevelParts(parts);
+
+    for (WarpSlot& slot : warps_) slot.used = false;
+    dropX_ = 50.0f;
+    dropY_ = 50.0f;
+    ReadMapStart();
+    RunOptionalScript("Data/Scripts/Maps/ZGlobalReset.lua");
+    RunMapScript(name);
+    if (!map_links::CameraBoundariesSet()) {
+        int32_t w = 0, h = 0;
+        GetLevelSize(w, h);
+        map_links::SetCameraBoundaries(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    }
+    if (lumps->IsOpen() && path == lumps->GetOpenPath()) lumps->Close();
+
+    RegisterZoneRecords();
+    if (tiled_) {
+        ProcessTiledObjects();
+        ConvertImageLayers();
+    }
+    map_links::MoveCameraTo(left, top);
+    if (entities && !activated.empty()) {
+        if (EntityList* list = entities->FindSpecialList("Checkpoint List")) {
+            for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
+                auto* checkpoint = dynamic_cast<Checkpoint*>(e);
+                if (checkpoint && std::find(activated.begin(), activated.end(), checkpoint->GetName()) != activated.end())
+                    checkpoint->Activate();
+            }
+        }
+    }
+    std::fprintf(stderr, "Reloaded level %s from %s\n", name.c_str(), path.c_str());
+    if (g.eventSource) g.eventSource->DropEvents();
+    return true;
+}
+
 void MapManager::PerformPendingChange() {
+    if (!reloadMap_.empty()) {
+        const std::string name = reloadMap_;
+        reloadMap_.clear();
+        // A change asked for in the same tick goes first: it leaves the level.
+        // Held bytes were already replaced, so a later load of `name` reads
+        // the new level anyway.
+        if (pendingMap_.empty() && name == currentMap_ && (lineart_ || tiled_ || geometrylessLevel_)) ReloadLevel();
+    }
     if (pendingMap_.empty()) return;
     const std::string name = pendingMap_;
     pendingMap_.clear();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "world/TiledLevel.h"
 
 struct lua_State;
+class CorvelLumpManager;
 
 // One record of a level's "ZoneLump".
 struct LevelZoneRecord {
@@ -52,10 +54,24 @@ public:
     MapManager(const MapManager&) = delete;
     MapManager& operator=(const MapManager&) = delete;
 
-    // Loads "Data/Maps/<name>.clf"; false (after its messages) when the
-    // level could not be loaded, which leaves no level.
+    // Loads "Data/Maps/<name>.clf" (or the bytes given for `name`, see
+    // SetLevelBytes); false (after its messages) when the level could not
+    // be loaded, which leaves no level.
     bool LoadMap(const std::string& name);
-    // "Data/Scripts/Maps/<name>.lua", else "<name>/0Init.lua".
+    // From now on every load of `name` (the first, a respawn, a change to
+    // it, a reload) reads `bytes` instead of "Data/Maps/<name>.clf": a
+    // level packed in memory from the map the editor saved. `origin` (that
+    // map's path) names the bytes in messages.
+    void SetLevelBytes(const std::string& name, std::vector<uint8_t> bytes, const std::string& origin);
+    bool HasLevelBytes(const std::string& name) const { return levelBytes_.count(name) != 0; }
+    // Asks for the level `name` to be read again at the end of the tick
+    // (PerformPendingChange) when it is the current level: its geometry,
+    // zones, objects and the entities it made are replaced and its script
+    // runs again, while the player stays as it is (place, health, weapons)
+    // and so does the view. A level that no longer reads keeps the old one.
+    void RequestReload(const std::string& name) { reloadMap_ = name; }
+    // "Data/Scripts/Maps/<name>.lua", else "<name>/0Init.lua"; a level
+    // without either is normal (only the trace says so).
     void RunMapScript(const std::string& name);
     // The "RerunMapLua" hot key: the current map's script again, with the
     // rerun flag up.
@@ -66,7 +82,8 @@ public:
 
     // Once per game tick, before transitions, spawns and entities.
     void Update();
-    // At the end of the game tick: the level change MapM_ChangeMap asked for.
+    // At the end of the game tick: the level change MapM_ChangeMap asked
+    // for, else a reload asked for with RequestReload.
     void PerformPendingChange();
     bool HasPendingChange() const { return !pendingMap_.empty(); }
 
@@ -123,11 +140,44 @@ public:
     int32_t GetWarpCountdown() const { return warpCountdown_; }
 
 private:
-    // The load steps after the file is open; false when the level failed.
+    // One read of a level file, kept apart until it replaces the current
+    // level (a reload keeps the old level when the new one does not read).
+    struct LevelParts {
+        std::unique_ptr<LineartLevel> lineart;
+        std::unique_ptr<TiledLevel> tiled;
+        bool geometryless = false;
+        std::vector<LevelZoneRecord> zones;
+        std::vector<LevelSpawnRecord> spawns;
+    };
+    enum class ReadResult { kRead, kNoFile, kNoInfo, kDamaged };
+    struct HeldLevel {
+        std::string origin;
+        std::vector<uint8_t> bytes;
+    };
+
+    // The load steps; false when the level failed.
     bool LoadOpenLevel(const std::string& name);
-    bool ReadZoneLump(std::string& error);
-    bool ReadSpawnLump(std::string& error);
+    // Opens the level's file (or its held bytes) and reads it into `parts`,
+    // with the failure's messages. The file stays open when it was read.
+    ReadResult ReadLevelFile(const std::string& name, LevelParts& parts, std::string& path);
+    // Makes `parts` the current level and installs its geometry.
+    void TakeLevelParts(LevelParts& parts);
+    void DropLevel();
+    // The reload RequestReload asked for; false when the level stayed.
+    bool ReloadLevel();
+    bool ReloadOpenLevel();
+    static bool ReadZoneLump(CorvelLumpManager& lumps, std::vector<LevelZoneRecord>& zones, std::string& error);
+    static bool ReadSpawnLump(CorvelLumpManager& lumps, std::vector<LevelSpawnRecord>& spawns, std::string& error);
+    void RunOptionalScript(const std::string& path);
     void InstallGeometry();
+    // Before the level script runs: the map's PlayerStart becomes the drop
+    // point (the script's own start, set later, wins) and its MapProperties
+    // give the camera start.
+    void ReadMapStart();
+    // The view once the player is placed: a respawn's checkpoint camera,
+    // else the map's camera start, else where the level script put it
+    // (`scriptMovedCamera`), else centred on the player.
+    void PlaceCamera(bool scriptMovedCamera);
     void RegisterZoneRecords();
     void ProcessTiledObjects();
     void ConvertImageLayers();
@@ -148,6 +198,11 @@ private:
     // A level whose MAPINFO names neither kind: no drawing, all solid.
     bool geometrylessLevel_ = false;
     float dropX_ = 50.0f, dropY_ = 50.0f, dropZ_ = 0.0f;
+    // The map's camera start (its MapProperties' CamStartX / CamStartY).
+    bool cameraStart_ = false;
+    float cameraStartX_ = 0.0f, cameraStartY_ = 0.0f;
+    std::string reloadMap_;
+    std::map<std::string, HeldLevel> levelBytes_;
     bool overlayOn_ = false;
     float overlay_[4] = {1.0f, 1.0f, 1.0f, 0.5f};
     bool ambientOn_ = false;

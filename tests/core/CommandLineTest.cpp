@@ -39,8 +39,11 @@ TEST(CommandLine, FlagsTable) {
         // Last -skipto wins; as the last argument it is ignored entirely.
         {{"-skipto", "A", "-skipto", "B"}, [](const GlobalState& g) { return g.skipToLevel == "B"; }},
         {{"-skipto"}, [](const GlobalState& g) { return !g.skipTo && g.skipToLevel.empty(); }},
+        // A map path is kept as given; start-up tells it from a level name.
+        {{"-skipto", "game/Maps/Room.tmx.gz", "-watch"},
+         [](const GlobalState& g) { return g.skipTo && g.skipToLevel == "game/Maps/Room.tmx.gz" && g.watchLevel; }},
         {{"-logfps", "-logfps", "junk"}, [](const GlobalState& g) { return g.logFps; }},
-        {{}, [](const GlobalState& g) { return !g.logFps && !g.headless && g.tickLimit == 0u; }},
+        {{}, [](const GlobalState& g) { return !g.logFps && !g.headless && g.tickLimit == 0u && !g.watchLevel; }},
     };
     for (const Case& c : cases) {
         std::string joined;

@@ -92,7 +92,7 @@ TEST(Program, HelpListsEveryOption) {
     EXPECT_TRUE(ExitedCleanly(r));
     for (const char* opt : {"-startupdebug", "-redirect", "-blockaudio", "-blockmusic", "-blocksound",
                             "-bootjoystick", "-skipto", "-corvelbeats", "-logfps", "-headless", "-ticks", "-seed",
-                            "-screenshot", "--help", "--version"}) {
+                            "-screenshot", "-watch", "--help", "--version"}) {
         EXPECT_NE(r.out.find(std::string("  ") + opt + " "), std::string::npos) << opt;
     }
 }

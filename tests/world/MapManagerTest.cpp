@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "actor/PlayerPony.h"
+#include "camera/CameraManager.h"
 #include "core/GlobalState.h"
 #include "core/ScriptFamilies.h"
 #include "entity/EntityManager.h"
@@ -25,6 +28,7 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/Solidity.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -264,6 +268,24 @@ TEST_F(MapManagerTest, TheScriptMayLiveInAFolderAsZeroInit) {
     EXPECT_EQ(LuaNumber("folder"), 7);
 }
 
+// The level script and the global reset script are optional: their absence
+// is normal and prints nothing; a script that is there and does not compile
+// still says so.
+TEST_F(MapManagerTest, ALevelWithoutItsScriptsLoadsWithoutAMessage) {
+    // Collision shapes only: nothing to draw, nothing to warn of.
+    Level("Bare", {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                   {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, 2, 1, {0, -1})}});
+    std::string err;
+    ASSERT_TRUE(Load("Bare", &err));
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(Load("Bare", &err));  // the respawn load
+    EXPECT_EQ(err, "");
+    Level("Broken", SmallTiledLevel());
+    Script("Broken.lua", "this is not Lua\n");
+    ASSERT_TRUE(Load("Broken", &err));
+    EXPECT_NE(err.find("Lua Error during Loading"), std::string::npos) << err;
+}
+
 TEST_F(MapManagerTest, ObjectsPlaceThePlayerAndFillWarpSlotsZeroToEight) {
     Lumps lumps = SmallTiledLevel();
     lumps.push_back({"Layer 02", ObjectLayer({{"Start", "PlayerStart", 40, 20, 0, 0, {}},
@@ -354,6 +376,213 @@ TEST_F(MapManagerTest, ScriptFunctionsCheckTheirObjects) {
               std::string::npos);
     EXPECT_EQ(LuaNumber("select('#', MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0))"), 3);
     EXPECT_EQ(LuaNumber("select(2, MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0))"), 5);
+}
+
+// --- Where a level starts: the map's PlayerStart and camera start, and the
+// level script's own ----------------------------------------------------------
+
+// A 60 x 30 tile level (1440 x 720 pixels) with `objects`; nothing solid but
+// the tile at column 30, row 20 (720, 480) when `block`.
+Lumps OpenLevel(const std::vector<ObjectSpec>& objects, bool block = false) {
+    std::vector<int16_t> tiles(60 * 30, -1);
+    if (block) tiles[30 * 30 + 20] = 0;  // "Shapes" index 0: code 1, full
+    Lumps lumps = {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
+                   {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, 60, 30, tiles)}};
+    if (!objects.empty()) lumps.push_back({"Layer 01", ObjectLayer(objects)});
+    return lumps;
+}
+
+class MapStartTest : public MapManagerTest {
+protected:
+    void SetUp() override {
+        MapManagerTest::SetUp();
+        Global().cameraManager = new CameraManager();
+    }
+    void TearDown() override {
+        delete Global().cameraManager;
+        Global().cameraManager = nullptr;
+        MapManagerTest::TearDown();
+    }
+    PlayerPony& Pony() { return *dynamic_cast<PlayerPony*>(Global().entityManager->GetPlayer()); }
+    CorvelCamera2D& Camera() { return *ActiveCamera2D(); }
+    void View(float& left, float& top) {
+        float right, bottom;
+        Camera().GetView(left, top, right, bottom);
+    }
+    int Members(const char* list) { return Global().entityManager->FindSpecialList(list)->Count(); }
+};
+
+const ObjectSpec kStart{"Start", "PlayerStart", 600, 400, 0, 0, {}};
+const ObjectSpec kCameraStart{"Props", "MapProperties", 0, 0, 0, 0, {{"CamStartX", "100"}, {"CamStartY", "50"}}};
+
+// The map's start places the player from the first load on; a start the
+// level script sets wins, for the first placement and for respawns. The
+// view starts at the map's camera start, else where the script put it,
+// else centred on the player (inside the level), never at the level's
+// corner waiting to sweep in.
+TEST_F(MapStartTest, TheMapPlacesThePlayerAndTheViewUnlessTheScriptDoes) {
+    const char* kScriptStart = "MapM_SetPlayerStart(300, 200, 0)\n";
+    struct Case {
+        const char* label;
+        std::vector<ObjectSpec> objects;
+        const char* script;  // null: the level has none
+        float x, y;          // where the player stands, and respawns
+        bool centred;        // the view on the player, else at (left, top)
+        float left, top;
+    };
+    const Case cases[] = {
+        {"the map's start", {kStart}, nullptr, 600, 400, true, 0, 0},
+        {"the script's start wins", {kStart}, kScriptStart, 300, 200, true, 0, 0},
+        {"the script's start alone", {}, kScriptStart, 300, 200, true, 0, 0},
+        {"the camera start", {kStart, kCameraStart}, nullptr, 600, 400, false, 100, 50},
+        {"both starts of the script and the camera", {kStart, kCameraStart}, kScriptStart, 300, 200, false, 100, 50},
+        {"one coordinate of a camera start", {kStart, {"P", "MapProperties", 0, 0, 0, 0, {{"CamStartX", "130"}}}},
+         nullptr, 600, 400, false, 130, 0},
+        {"map properties without a camera start", {kStart, {"P", "MapProperties", 0, 0, 0, 0, {{"Music", "3"}}}},
+         nullptr, 600, 400, true, 0, 0},
+        {"the script places the view", {kStart}, "Camera_SetProperty('CurrentPos', 200, 120)\n", 600, 400, false,
+         200, 120},
+        // The default drop; centred, then held inside the level.
+        {"no start anywhere", {}, nullptr, 50, 50, true, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "Start" + std::to_string(n++);
+        Level(name, OpenLevel(c.objects));
+        if (c.script) Script(name + ".lua", c.script);
+        std::string err;
+        ASSERT_TRUE(Load(name, &err)) << err;
+        float x, y, z;
+        PlayerPosition(x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        Maps().GetPlayerDrop(x, y, z);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        float left, top;
+        View(left, top);
+        if (c.centred) {
+            // The camera target: the box's centre, 20 pixels up; the 480 x
+            // 360 view kept inside the 1440 x 720 level.
+            const float targetX = c.x + 9.5f, targetY = c.y + 26.0f - 20.0f;
+            EXPECT_EQ(left, std::clamp(targetX - 240.0f, 0.0f, 960.0f));
+            EXPECT_EQ(top, std::clamp(targetY - 180.0f, 0.0f, 360.0f));
+        } else {
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(top, c.top);
+        }
+
+        // A respawn without a checkpoint: back at the same start (then the
+        // teleport drops it down), with the view placed the same way.
+        ::testing::internal::CaptureStderr();
+        Pony().Respawn();
+        ::testing::internal::GetCapturedStderr();
+        PlayerPosition(x, y);
+        // (A level without any start leaves the respawn point where it was.)
+        if (!c.objects.empty() || c.script) EXPECT_EQ(x, c.x);
+        if (!c.centred) {
+            View(left, top);
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(top, c.top);
+        }
+        // As a level change does before the next level.
+        Pony().ClearRespawnPoint();
+    }
+}
+
+// The reload -watch asks for: between ticks the level is read again; its
+// geometry, zones, camera constraints and the entities its script makes
+// are the new level's, the player stays where and as it was, activated
+// checkpoints stay activated and the view stays put. A level that no
+// longer reads leaves everything as it was.
+TEST_F(MapStartTest, AReloadReplacesTheLevelAndKeepsThePlayer) {
+    const ObjectSpec ladder{"L1", "Ladder", 100, 100, 24, 96, {}};
+    const ObjectSpec checkpoint{"CP", "CheckPoint", 400, 300, 48, 96, {}};
+    const ObjectSpec camZone{"Z", "PosCamZone", 0, 0, 1440, 720, {}};
+    Level("Room", OpenLevel({kStart, ladder, checkpoint, camZone}));
+    Script("Room.lua",
+           "runs = (runs or 0) + 1\nAIAutoScript_Create('Made' .. runs, '', 1, false)\n"
+           "MapM_SetAmbientLighting(true)\nMapM_AddAmbientScore(70)\n");
+    ASSERT_TRUE(Load("Room"));
+    ASSERT_EQ(Members("Ladder List"), 1);
+    ASSERT_EQ(Camera().GetPolygonCount(), 1);
+    EntityList& main = Global().entityManager->GetMainList();
+    const int entities = main.Count();
+    dynamic_cast<Checkpoint*>(Global().entityManager->FindSpecialList("Checkpoint List")->Find("CP"))->Activate();
+    Pony().SetPositionAutoCenter(700.0f, 300.0f, 0.0f);
+    Pony().SetHealth(5);
+    Camera().MoveTo(250.0f, 120.0f);
+
+    // The ladder is gone and a block stands where there was none.
+    Level("Room", OpenLevel({kStart, checkpoint, camZone}, true));
+    EXPECT_FALSE(IsWorldPixelSolid(725, 485));
+    Maps().RequestReload("Room");
+    std::string err;
+    ::testing::internal::CaptureStderr();
+    Maps().PerformPendingChange();
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Reloaded level Room from Data/Maps/Room.clf"), std::string::npos) << err;
+    EXPECT_TRUE(IsWorldPixelSolid(725, 485));
+    EXPECT_EQ(LuaNumber("runs"), 2);
+    EXPECT_EQ(Members("Ladder List"), 0);
+    ASSERT_EQ(Members("Checkpoint List"), 1);
+    EXPECT_TRUE(dynamic_cast<Checkpoint*>(Global().entityManager->FindSpecialList("Checkpoint List")->Find("CP"))
+                    ->IsActivated());
+    EXPECT_EQ(Camera().GetPolygonCount(), 1);
+    // The old level's entity went, the new one's came.
+    EXPECT_EQ(main.Count(), entities);
+    EXPECT_EQ(Global().entityManager->FindByName("Made1"), nullptr);
+    EXPECT_NE(Global().entityManager->FindByName("Made2"), nullptr);
+    EXPECT_EQ(Maps().GetAmbientScore(), 70);
+    float x, y, left, top;
+    PlayerPosition(x, y);
+    EXPECT_EQ(x, 700.0f);
+    EXPECT_EQ(y, 300.0f);
+    EXPECT_EQ(Pony().GetHealth(), 5);
+    View(left, top);
+    EXPECT_EQ(left, 250.0f);
+    EXPECT_EQ(top, 120.0f);
+    EXPECT_EQ(Maps().GetCurrentMapName(), "Room");
+
+    // Damaged: the old level stays, and so does everything in it.
+    WriteLevelFile("Data/Maps/Room.clf", {{"AMapInfo", TiledInfo({{"Shapes", 20}})}, {"Layer 00", "LAYERDATA1"}});
+    Maps().RequestReload("Room");
+    ::testing::internal::CaptureStderr();
+    Maps().PerformPendingChange();
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[LoadMapFile] Data/Maps/Room.clf: "), std::string::npos) << err;
+    EXPECT_NE(err.find("[ReloadMap] Room did not reload; the level stays as it was."), std::string::npos) << err;
+    EXPECT_TRUE(IsWorldPixelSolid(725, 485));
+    EXPECT_EQ(LuaNumber("runs"), 2);
+    EXPECT_NE(Global().entityManager->FindByName("Made2"), nullptr);
+    EXPECT_EQ(Members("Checkpoint List"), 1);
+
+    // A reload of a level that is not the current one, or one a level
+    // change overtakes, does nothing.
+    Maps().RequestReload("Elsewhere");
+    Maps().PerformPendingChange();
+    EXPECT_EQ(LuaNumber("runs"), 2);
+}
+
+// Bytes given for a name stand in for its level file, for every load of
+// that name, and are named in the messages by where they came from.
+TEST_F(MapStartTest, HeldBytesReplaceTheLevelFile) {
+    std::string bytes = MakeLumpFile([] {
+        Lumps lumps = OpenLevel({kStart}, true);
+        std::sort(lumps.begin(), lumps.end());
+        return lumps;
+    }()).Str();
+    Maps().SetLevelBytes("Held", std::vector<uint8_t>(bytes.begin(), bytes.end()), "Maps/Held.tmx");
+    EXPECT_TRUE(Maps().HasLevelBytes("Held"));
+    EXPECT_FALSE(std::filesystem::exists("Data/Maps/Held.clf"));
+    std::string err;
+    ASSERT_TRUE(Load("Held", &err)) << err;
+    EXPECT_TRUE(IsWorldPixelSolid(725, 485));
+    EXPECT_EQ(Global().lumpManager->IsOpen(), false);
+    Maps().SetLevelBytes("Held", {'x'}, "Maps/Held.tmx");
+    EXPECT_FALSE(Load("Held", &err));
+    EXPECT_NE(err.find("Maps/Held.tmx is damaged"), std::string::npos) << err;
 }
 
 }  // namespace

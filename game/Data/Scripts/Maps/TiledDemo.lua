@@ -2,10 +2,6 @@
 -- start, the zones, checkpoints, warps and camera constraints; this script
 -- adds what only a script can.
 
--- The level's objects are read after the player has been placed: its first
--- placement comes from here (the same point as the map's PlayerStart).
-MapM_SetPlayerStart(72, 524, 0)
-
 -- Dusk: the light sinks to 70 per cent over the first seconds.
 MapM_SetAmbientLighting(true)
 MapM_AddAmbientScore(70)

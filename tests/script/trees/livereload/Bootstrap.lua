@@ -1,0 +1,3 @@
+-- A game tree for live reloading (-watch): the test copies it to a temporary
+-- folder and adds the map Maps/Room.tmx, its tileset picture, and in Next/
+-- the files the director writes over the level's own while the game runs.
