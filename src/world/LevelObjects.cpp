@@ -19,14 +19,36 @@
 
 namespace {
 
-float PropertyFloat(const LevelProperties& properties, const char* key, float otherwise) {
-    const std::string* value = FindLevelProperty(properties, key);
-    return value ? std::strtof(value->c_str(), nullptr) : otherwise;
+// A name for a message: its first bytes, control characters as '?'.
+std::string Shown(const std::string& s) {
+    std::string shown = s.substr(0, 40);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return "'" + shown + (s.size() > 40 ? "...'" : "'");
 }
 
-float ZoneProperty(const LevelZoneRecord& zone, const char* key, float otherwise) {
+// Numbers from a level go through a range check before they reach a float
+// or an integer of the engine: a value that is not a number in the range
+// (see TiledLevel.h) is reported and the default used.
+float PropertyNumber(const TiledObject& object, const char* key, const LevelNumberRange& range, float otherwise) {
+    return static_cast<float>(LevelPropertyNumber(object.properties, key, range, otherwise,
+                                                  "object " + Shown(object.name) + " (" + Shown(object.type) + ")"));
+}
+
+float LayerNumber(const TiledImageLayer& layer, const char* key, const LevelNumberRange& range, float otherwise) {
+    return static_cast<float>(
+        LevelPropertyNumber(layer.properties, key, range, otherwise, "image layer " + Shown(layer.name)));
+}
+
+float ZoneProperty(const LevelZoneRecord& zone, const char* key, const LevelNumberRange& range, float otherwise) {
     for (const auto& [k, v] : zone.properties) {
-        if (strcasecmp(k.c_str(), key) == 0) return v;
+        if (strcasecmp(k.c_str(), key) != 0) continue;
+        if (LevelNumberInRange(v, range)) return range.whole ? std::trunc(v) : v;
+        std::fprintf(stderr, "Level: zone %s (%s) has the %s %.9g, which is not %s from %.9g to %.9g; %.9g is used.\n",
+                     Shown(zone.name).c_str(), Shown(zone.type).c_str(), key, static_cast<double>(v),
+                     range.whole ? "a whole number" : "a number", range.lo, range.hi, static_cast<double>(otherwise));
+        return otherwise;
     }
     return otherwise;
 }
@@ -68,21 +90,27 @@ void AddSlideZone(const std::string& name, bool superIcy, float x, float y, floa
 void MapManager::RegisterZoneRecords() {
     for (const LevelZoneRecord& zone : zoneRecords_) {
         const char* type = zone.type.c_str();
+        if (!LevelNumberInRange(zone.x, kLevelCoordinate) || !LevelNumberInRange(zone.y, kLevelCoordinate) ||
+            !LevelNumberInRange(zone.width, kLevelCoordinate) || !LevelNumberInRange(zone.height, kLevelCoordinate)) {
+            std::fprintf(stderr, "Level: zone %s (%s) lies beyond %.9g pixels; it is left out.\n", Shown(zone.name).c_str(),
+                         Shown(zone.type).c_str(), kMaxLevelCoordinate);
+            continue;
+        }
         const bool superIcy = strcasecmp(type, "SuperIcyZone") == 0;
         if (superIcy || strcasecmp(type, "IcyZone") == 0) {
             if (zone.properties.empty()) continue;
-            const float friction = ZoneProperty(zone, "Friction", 1.0f);
+            const float friction = ZoneProperty(zone, "Friction", kLevelFriction, 1.0f);
             AddSlideZone(zone.name, superIcy, zone.x, zone.y, zone.width, zone.height, friction,
-                         HasZoneProperty(zone, "FrictionLft") ? ZoneProperty(zone, "FrictionLft", 1.0f) : -1.0f,
-                         HasZoneProperty(zone, "FrictionRgt") ? ZoneProperty(zone, "FrictionRgt", 1.0f) : -1.0f);
+                         HasZoneProperty(zone, "FrictionLft") ? ZoneProperty(zone, "FrictionLft", kLevelFriction, 1.0f) : -1.0f,
+                         HasZoneProperty(zone, "FrictionRgt") ? ZoneProperty(zone, "FrictionRgt", kLevelFriction, 1.0f) : -1.0f);
         } else if (strcasecmp(type, "LadderZone") == 0) {
             Register("Ladder List", zone.name, zone.x, zone.y, zone.width, zone.height, std::make_unique<LadderZone>());
         } else if (strcasecmp(type, "SlipZone") == 0) {
             Register("Slip List", zone.name, zone.x, zone.y, zone.width, zone.height, std::make_unique<SlipZone>());
         } else if (strcasecmp(type, "DamageZone") == 0) {
             auto damage = std::make_unique<DamageZone>();
-            damage->SetDamageToPlayer(static_cast<int32_t>(std::lround(ZoneProperty(zone, "Damage", 1.0f))));
-            damage->SetDeathPit(ZoneProperty(zone, "IsDeathPit", 0.0f) != 0.0f);
+            damage->SetDamageToPlayer(static_cast<int32_t>(ZoneProperty(zone, "Damage", kLevelDamage, 1.0f)));
+            damage->SetDeathPit(ZoneProperty(zone, "IsDeathPit", kLevelDeathPit, 0.0f) != 0.0f);
             Register("Damage Zone List", zone.name, zone.x, zone.y, zone.width, zone.height, std::move(damage));
         }
     }
@@ -97,10 +125,10 @@ void MapManager::ProcessTiledObjects() {
             // Its camera start was read before the level script ran
             // (ReadMapStart); the load places the view last.
         } else if (strcasecmp(type, "IcyZone") == 0 || strcasecmp(type, "SuperIcyZone") == 0) {
-            const LevelProperties& p = object.properties;
             AddSlideZone(object.name, strcasecmp(type, "SuperIcyZone") == 0, object.x, object.y, object.width,
-                         object.height, PropertyFloat(p, "Friction", 1.0f), PropertyFloat(p, "FrictionLft", -1.0f),
-                         PropertyFloat(p, "FrictionRgt", -1.0f));
+                         object.height, PropertyNumber(object, "Friction", kLevelFriction, 1.0f),
+                         PropertyNumber(object, "FrictionLft", kLevelFriction, -1.0f),
+                         PropertyNumber(object, "FrictionRgt", kLevelFriction, -1.0f));
         } else if (strcasecmp(type, "LocationZone") == 0 || strcasecmp(type, "CryingZone") == 0) {
             Register("Location List", object.name, object.x, object.y, object.width, object.height,
                      std::make_unique<RootZone>());
@@ -114,19 +142,20 @@ void MapManager::ProcessTiledObjects() {
             map_links::AddCameraPolygon({l, t, r, t, r, b, l, b});
         } else if (strcasecmp(type, "PosCamBlocker") == 0) {
             map_links::AddCameraBlocker(object.name, object.x,
-                                        static_cast<int32_t>(PropertyFloat(object.properties, "Flag", 0.0f)));
+                                        static_cast<int32_t>(PropertyNumber(object, "Flag", kLevelBlockerFlag, 0.0f)));
         } else if (strcasecmp(type, "CamPusher") == 0) {
-            const LevelProperties& p = object.properties;
-            map_links::AddCameraPusher(object.name, PropertyFloat(p, "IdealLft", -1.0f),
-                                       PropertyFloat(p, "IdealTop", -1.0f),
-                                       static_cast<int32_t>(PropertyFloat(p, "Speed", 7.0f)), object.x, object.y,
-                                       object.width, object.height);
+            map_links::AddCameraPusher(object.name, PropertyNumber(object, "IdealLft", kLevelCoordinate, -1.0f),
+                                       PropertyNumber(object, "IdealTop", kLevelCoordinate, -1.0f),
+                                       static_cast<int32_t>(PropertyNumber(object, "Speed", kLevelPusherSpeed, 7.0f)),
+                                       object.x, object.y, object.width, object.height);
         } else if (strcasecmp(type, "CheckPoint") == 0) {
             const LevelProperties& p = object.properties;
             auto checkpoint = std::make_unique<Checkpoint>();
             if (FindLevelProperty(p, "SpawnX") || FindLevelProperty(p, "SpawnY"))
-                checkpoint->SetRespawnLocation(PropertyFloat(p, "SpawnX", 0.0f), PropertyFloat(p, "SpawnY", 0.0f));
-            checkpoint->SetCameraLocation(PropertyFloat(p, "CameraX", -1.0f), PropertyFloat(p, "CameraY", -1.0f));
+                checkpoint->SetRespawnLocation(PropertyNumber(object, "SpawnX", kLevelCoordinate, 0.0f),
+                                               PropertyNumber(object, "SpawnY", kLevelCoordinate, 0.0f));
+            checkpoint->SetCameraLocation(PropertyNumber(object, "CameraX", kLevelCoordinate, -1.0f),
+                                          PropertyNumber(object, "CameraY", kLevelCoordinate, -1.0f));
             Register("Checkpoint List", object.name, object.x, object.y, object.width, object.height,
                      std::move(checkpoint));
             if (FindLevelProperty(p, "HasPillar")) {
@@ -138,9 +167,8 @@ void MapManager::ProcessTiledObjects() {
         } else if (strcasecmp(type, "DamageZone") == 0) {
             const LevelProperties& p = object.properties;
             auto damage = std::make_unique<DamageZone>();
-            const std::string* value = FindLevelProperty(p, "Damage");
-            if (!value) value = FindLevelProperty(p, "DamageToPlayer");
-            const int32_t amount = value ? std::atoi(value->c_str()) : 0;
+            const char* key = FindLevelProperty(p, "Damage") ? "Damage" : "DamageToPlayer";
+            const int32_t amount = static_cast<int32_t>(PropertyNumber(object, key, kLevelDamage, 0.0f));
             if (amount >= 0) damage->SetDamageToPlayer(amount);
             if (amount == 999) damage->SetDeathPit(true);
             Register("Damage Zone List", object.name, object.x, object.y, object.width, object.height,
@@ -153,7 +181,7 @@ void MapManager::ProcessTiledObjects() {
                      std::make_unique<LadderZone>());
         } else if (strcasecmp(type, "PusherZone") == 0) {
             auto push = std::make_unique<PushZone>();
-            push->SetPush(PropertyFloat(object.properties, "PushX", 0.0f), PropertyFloat(object.properties, "PushY", 0.0f));
+            push->SetPush(PropertyNumber(object, "PushX", kLevelPush, 0.0f), PropertyNumber(object, "PushY", kLevelPush, 0.0f));
             Register("Push List", object.name, object.x, object.y, object.width, object.height, std::move(push));
         } else if (strcasecmp(type, "PlayerStart") == 0) {
             // Read before the level script ran (ReadMapStart): a start the
@@ -161,8 +189,8 @@ void MapManager::ProcessTiledObjects() {
         } else if (strncasecmp(type, "WarpZone", 8) == 0 && object.type.size() == 9 && object.type[8] >= '0' &&
                    object.type[8] <= '9') {
             // Slot 9 is accepted and fills nothing: the table has 0 to 8.
-            SetWarpSlot(object.type[8] - '0', object.x, object.y, PropertyFloat(object.properties, "CameraX", -1.0f),
-                        PropertyFloat(object.properties, "CameraY", -1.0f));
+            SetWarpSlot(object.type[8] - '0', object.x, object.y, PropertyNumber(object, "CameraX", kLevelCoordinate, -1.0f),
+                        PropertyNumber(object, "CameraY", kLevelCoordinate, -1.0f));
         }
         // Hand-over: every object is offered to the spawn manager with its
         // spawn number, name, position and properties here.
@@ -180,8 +208,8 @@ void MapManager::ReadMapStart() {
         } else if (strcasecmp(type, "MapProperties") == 0 && (FindLevelProperty(object.properties, "CamStartX") ||
                                                                FindLevelProperty(object.properties, "CamStartY"))) {
             cameraStart_ = true;
-            cameraStartX_ = PropertyFloat(object.properties, "CamStartX", 0.0f);
-            cameraStartY_ = PropertyFloat(object.properties, "CamStartY", 0.0f);
+            cameraStartX_ = PropertyNumber(object, "CamStartX", kLevelCoordinate, 0.0f);
+            cameraStartY_ = PropertyNumber(object, "CamStartY", kLevelCoordinate, 0.0f);
         }
     }
 }
@@ -189,20 +217,19 @@ void MapManager::ReadMapStart() {
 void MapManager::ConvertImageLayers() {
     for (TiledImageLayer& layer : tiled_->GetImageLayers()) {
         auto pack = std::make_unique<MapBGMPack>();
-        const LevelProperties& p = layer.properties;
         const float imageW = layer.image ? static_cast<float>(layer.image->GetWidth()) : 0.0f;
         const float imageH = layer.image ? static_cast<float>(layer.image->GetHeight()) : 0.0f;
-        pack->depth = PropertyFloat(p, "Depth", 0.0f);
-        pack->appearancesX = PropertyFloat(p, "AppearancesX", 1.0f);
-        pack->appearancesY = PropertyFloat(p, "AppearancesY", 1.0f);
-        pack->left = PropertyFloat(p, "StartX", layer.x);
-        pack->top = PropertyFloat(p, "StartY", layer.y);
-        pack->right = pack->left + PropertyFloat(p, "Width", imageW * pack->appearancesX);
-        pack->bottom = pack->top + PropertyFloat(p, "Height", imageH * pack->appearancesY);
-        pack->offsetX = PropertyFloat(p, "OffsetX", 0.0f);
-        pack->offsetY = PropertyFloat(p, "OffsetY", 0.0f);
-        pack->scrollRateX = PropertyFloat(p, "ScrollRateX", 0.0f);
-        pack->scrollRateY = PropertyFloat(p, "ScrollRateY", 0.0f);
+        pack->depth = LayerNumber(layer, "Depth", kLevelDepth, 0.0f);
+        pack->appearancesX = LayerNumber(layer, "AppearancesX", kLevelAppearances, 1.0f);
+        pack->appearancesY = LayerNumber(layer, "AppearancesY", kLevelAppearances, 1.0f);
+        pack->left = LayerNumber(layer, "StartX", kLevelCoordinate, layer.x);
+        pack->top = LayerNumber(layer, "StartY", kLevelCoordinate, layer.y);
+        pack->right = pack->left + LayerNumber(layer, "Width", kLevelCoordinate, imageW * pack->appearancesX);
+        pack->bottom = pack->top + LayerNumber(layer, "Height", kLevelCoordinate, imageH * pack->appearancesY);
+        pack->offsetX = LayerNumber(layer, "OffsetX", kLevelCoordinate, 0.0f);
+        pack->offsetY = LayerNumber(layer, "OffsetY", kLevelCoordinate, 0.0f);
+        pack->scrollRateX = LayerNumber(layer, "ScrollRateX", kLevelScrollRate, 0.0f);
+        pack->scrollRateY = LayerNumber(layer, "ScrollRateY", kLevelScrollRate, 0.0f);
         // Lump pictures are stored bottom row first and show upright as they
         // are; the mirror is for pictures loaded top row first (PNG files).
         pack->mirrorVertically = false;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,7 +30,64 @@ bool ReadProperties(ByteCursor& in, LevelProperties& out, const char* what) {
     return true;
 }
 
+// A value for a message: its first bytes, control characters as '?'.
+std::string Shown(const std::string& s) {
+    std::string shown = s.substr(0, 40);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return "'" + shown + (s.size() > 40 ? "...'" : "'");
+}
+
+bool InLevel(float v) { return LevelNumberInRange(v, kLevelCoordinate); }
+
+// A tile layer's header up to its data, and the data's length checked
+// against the declared size: `cells` cells follow, and the lump holds them.
+bool ReadTileHeader(ByteCursor& in, char version, TiledTileLayer& layer, size_t& cells) {
+    int16_t reserved[2], width = 0, height = 0;
+    if (!in.ReadString(layer.name, "the layer name") || !ReadProperties(in, layer.properties, "the layer properties") ||
+        !in.ReadI16(reserved[0], "the layer header") || !in.ReadI16(reserved[1], "the layer header") ||
+        !in.ReadI16(width, "the layer width") || !in.ReadI16(height, "the layer height"))
+        return false;
+    if (width < 0 || height < 0)
+        return in.Fail("the layer size " + std::to_string(width) + " x " + std::to_string(height) + " is negative");
+    cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!in.Has(cells, version > '0' ? 4 : 2, "the layer's tiles")) return false;
+    layer.width = width;
+    layer.height = height;
+    return true;
+}
+
+char LayerVersion(const std::optional<std::string>& typeField) {
+    return typeField && typeField->size() > 9 ? (*typeField)[9] : '0';
+}
+
 }  // namespace
+
+bool LevelNumberInRange(double value, const LevelNumberRange& range) {
+    return std::isfinite(value) && value >= range.lo && value <= range.hi;
+}
+
+bool ParseLevelNumber(const std::string& text, const LevelNumberRange& range, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !LevelNumberInRange(v, range)) return false;
+    out = range.whole ? std::trunc(v) : v;
+    return true;
+}
+
+double LevelPropertyNumber(const LevelProperties& properties, const char* key, const LevelNumberRange& range,
+                           double otherwise, const std::string& owner) {
+    const std::string* text = FindLevelProperty(properties, key);
+    if (!text) return otherwise;
+    double v = 0.0;
+    if (ParseLevelNumber(*text, range, v)) return v;
+    std::fprintf(stderr, "Level: %s has the %s %s, which is not %s from %.9g to %.9g; %.9g is used.\n",
+                 owner.c_str(), key, Shown(*text).c_str(), range.whole ? "a whole number" : "a number", range.lo,
+                 range.hi, otherwise);
+    return otherwise;
+}
 
 const std::string* FindLevelProperty(const LevelProperties& properties, const char* key) {
     for (const auto& [k, v] : properties) {
@@ -41,13 +99,14 @@ const std::string* FindLevelProperty(const LevelProperties& properties, const ch
 std::unique_ptr<TiledLevel> TiledLevel::Read(CorvelLumpManager& lumps, std::string& error) {
     Debug_Print("Orthogonal Tiled Level - Begin parse\n");
     auto level = std::make_unique<TiledLevel>();
-    if (!level->ReadInfo(lumps, error)) return nullptr;
+    if (!level->ReadInfo(lumps, error) || !CheckLayerSizes(lumps, error)) return nullptr;
     for (int i = 0; i < kMaxLayers; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Layer %02i", i);
         if (lumps.FindLump(name) < 0) break;
         if (!level->ReadLayer(lumps, name, error)) return nullptr;
     }
+    level->ReportMissingPictures(lumps);
     level->BuildCollision();
     Debug_Print("Parsing completed.\n");
     return level;
@@ -82,18 +141,65 @@ bool TiledLevel::ReadInfo(CorvelLumpManager& lumps, std::string& error) {
     }
     for (TiledTileset& set : tilesets_) {
         if (set.name == "Pastables") continue;
+        // Only drawing needs the picture; the collision tileset comes
+        // without one (see ReportMissingPictures).
         const std::string lump = "Tileset|" + set.name;
-        if (lumps.FindLump(lump.c_str()) < 0) {
-            // Only drawing needs the picture; the collision tileset may well
-            // come without one.
-            std::fprintf(stderr, "Tiled level: tileset %s has no image lump %s; its tiles are not drawn.\n",
-                         set.name.c_str(), lump.c_str());
-            continue;
-        }
+        if (lumps.FindLump(lump.c_str()) < 0) continue;
         set.texture = ExtractBitmap(lumps, lump.c_str());
         if (set.texture) set.columns = set.texture->GetWidth() / kTileSize;
     }
     return true;
+}
+
+bool TiledLevel::CheckLayerSizes(CorvelLumpManager& lumps, std::string& error) {
+    int32_t widest = 0, tallest = 0;
+    std::string widestName, tallestName;
+    for (int i = 0; i < kMaxLayers; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Layer %02i", i);
+        if (lumps.FindLump(name) < 0) break;
+        // Lumps that are not tile layers are judged when they are read.
+        auto payload = lumps.ReadPayload(name, "LAYERDATA");
+        if (!payload) continue;
+        ByteCursor in(payload->data, payload->size);
+        std::string kind;
+        if (!in.ReadString(kind, "the layer kind") || kind != "Tile") continue;
+        TiledTileLayer layer;
+        size_t cells = 0;
+        if (!ReadTileHeader(in, LayerVersion(lumps.ReadLumpType(name)), layer, cells)) {
+            error = std::string(name) + ": " + in.Error();
+            return false;
+        }
+        if (layer.width > widest) widest = layer.width, widestName = name;
+        if (layer.height > tallest) tallest = layer.height, tallestName = name;
+    }
+    if (static_cast<uint64_t>(widest) * static_cast<uint64_t>(tallest) > kMaxLevelCells) {
+        error = "the level is " + std::to_string(widest) + " x " + std::to_string(tallest) + " tiles (the width of " +
+                widestName + " by the height of " + tallestName + "), more than the " +
+                std::to_string(kMaxLevelCells) + " cells a level may have";
+        return false;
+    }
+    return true;
+}
+
+void TiledLevel::ReportMissingPictures(CorvelLumpManager& lumps) const {
+    int32_t first = 0;
+    for (const TiledTileset& set : tilesets_) {
+        const int32_t end = first + set.tileCount;
+        const std::string lump = "Tileset|" + set.name;
+        if (set.name != "Pastables" && lumps.FindLump(lump.c_str()) < 0) {
+            bool shown = false;
+            for (const TiledTileLayer& layer : tileLayers_) {
+                if (layer.collision) continue;
+                shown = shown || std::any_of(layer.tiles.begin(), layer.tiles.end(),
+                                             [&](int16_t t) { return t >= first && t < end; });
+            }
+            if (shown)
+                std::fprintf(stderr, "Tiled level: tileset %s has no image lump %s; its tiles are not drawn.\n",
+                             set.name.c_str(), lump.c_str());
+        }
+        first = end;
+    }
 }
 
 bool TiledLevel::ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName, std::string& error) {
@@ -103,7 +209,7 @@ bool TiledLevel::ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName
         error = lumpName + " is not a LAYERDATA lump";
         return false;
     }
-    const char version = typeField->size() > 9 ? (*typeField)[9] : '0';
+    const char version = LayerVersion(typeField);
     ByteCursor in(payload->data, payload->size);
     auto fail = [&]() {
         error = lumpName + ": " + in.Error();
@@ -114,20 +220,9 @@ bool TiledLevel::ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName
 
     if (kind == "Tile") {
         TiledTileLayer layer;
-        int16_t reserved[2], width = 0, height = 0;
-        if (!in.ReadString(layer.name, "the layer name") || !ReadProperties(in, layer.properties, "the layer properties") ||
-            !in.ReadI16(reserved[0], "the layer header") || !in.ReadI16(reserved[1], "the layer header") ||
-            !in.ReadI16(width, "the layer width") || !in.ReadI16(height, "the layer height"))
-            return fail();
-        if (width < 0 || height < 0) {
-            in.Fail("the layer size " + std::to_string(width) + " x " + std::to_string(height) + " is negative");
-            return fail();
-        }
-        const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+        size_t cells = 0;
+        if (!ReadTileHeader(in, version, layer, cells)) return fail();
         const bool hasFlips = version > '0';
-        if (!in.Has(cells, hasFlips ? 4 : 2, "the layer's tiles")) return fail();
-        layer.width = width;
-        layer.height = height;
         layer.tiles.resize(cells);
         for (int16_t& t : layer.tiles) in.ReadI16(t, "a tile");
         layer.flips.assign(cells, 0);
@@ -138,8 +233,8 @@ bool TiledLevel::ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName
                 f = static_cast<uint8_t>(word & 0xFF);
             }
         }
-        if (const std::string* depth = FindLevelProperty(layer.properties, "Depth"))
-            layer.depth = std::strtof(depth->c_str(), nullptr);
+        layer.depth = static_cast<float>(
+            LevelPropertyNumber(layer.properties, "Depth", kLevelDepth, 0.0, "tile layer " + Shown(layer.name)));
         layer.collision = FindLevelProperty(layer.properties, "Collision") != nullptr;
         widthTiles_ = std::max(widthTiles_, layer.width);
         heightTiles_ = std::max(heightTiles_, layer.height);
@@ -163,6 +258,13 @@ bool TiledLevel::ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName
                 !in.ReadU16(object.spawnNumber, "an object's spawn number") ||
                 !ReadProperties(in, object.properties, "an object's properties"))
                 return fail();
+            // Positions become whole pixels in the solidity query and the
+            // camera: a box beyond any level would overflow them.
+            if (!InLevel(object.x) || !InLevel(object.y) || !InLevel(object.width) || !InLevel(object.height)) {
+                in.Fail("object " + Shown(object.name) + " lies beyond " + std::to_string(int64_t{1} << 21) +
+                        " pixels, farther than any level reaches");
+                return fail();
+            }
             if (object.spawnNumber > 99) object.spawnNumber = static_cast<uint16_t>(object.spawnNumber - 1);
             objects_.push_back(std::move(object));
         }
@@ -173,6 +275,11 @@ bool TiledLevel::ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName
         if (!in.ReadString(layer.name, "the layer name") || !ReadProperties(in, layer.properties, "the layer properties") ||
             !in.ReadFloat(layer.x, "the layer's x") || !in.ReadFloat(layer.y, "the layer's y"))
             return fail();
+        if (!InLevel(layer.x) || !InLevel(layer.y)) {
+            in.Fail("image layer " + Shown(layer.name) + " lies beyond " + std::to_string(int64_t{1} << 21) +
+                    " pixels, farther than any level reaches");
+            return fail();
+        }
         const std::string lump = "Image|" + layer.name;
         if (lumps.FindLump(lump.c_str()) >= 0) {
             layer.image = ExtractBitmap(lumps, lump.c_str());

@@ -21,7 +21,10 @@
 //     Image:  name, property count u16 + pairs, x, y floats; picture in
 //             image lump "Image|<name>".
 // Every count and string is checked against its lump; the first problem
-// fails the whole read with a message saying what was wrong.
+// fails the whole read with a message saying what was wrong. The level is
+// as wide as its widest tile layer and as tall as its tallest; every tile
+// layer's header is read and its data measured before anything is
+// allocated, and a level over kMaxLevelCells is refused.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +41,37 @@ using LevelProperties = std::vector<std::pair<std::string, std::string>>;
 
 // The value of `key` (compared without regard to case), or null.
 const std::string* FindLevelProperty(const LevelProperties& properties, const char* key);
+
+// The numbers a level gives (property values, positions) and what the
+// engine takes; clfpack refuses maps beyond the same ranges
+// (tools/clfpack/LevelLumps.cpp). Whole numbers are truncated toward zero.
+struct LevelNumberRange {
+    double lo, hi;
+    bool whole;
+};
+// Positions and sizes in pixels: the widest level is 786,408 pixels; whole
+// pixels stay exact in a float and sums of a few stay far inside int32.
+inline constexpr double kMaxLevelCoordinate = 2097152.0;
+inline constexpr LevelNumberRange kLevelCoordinate{-kMaxLevelCoordinate, kMaxLevelCoordinate, false};
+inline constexpr LevelNumberRange kLevelFriction{-1.0, 100.0, false};     // -1: the side takes "Friction"
+inline constexpr LevelNumberRange kLevelBlockerFlag{0.0, 255.0, true};    // the camera keeps 8 flag bits
+inline constexpr LevelNumberRange kLevelPusherSpeed{0.0, 65535.0, true};  // 0: the camera's own speed
+inline constexpr LevelNumberRange kLevelDamage{0.0, 1000000.0, true};     // 999: a death pit
+inline constexpr LevelNumberRange kLevelDeathPit{-1000000.0, 1000000.0, false};
+inline constexpr LevelNumberRange kLevelPush{-1000.0, 1000.0, false};     // pixels a tick
+inline constexpr LevelNumberRange kLevelDepth{-1000.0, 1000.0, false};
+inline constexpr LevelNumberRange kLevelAppearances{0.0, 65535.0, false};
+inline constexpr LevelNumberRange kLevelScrollRate{-1000.0, 1000.0, false};
+
+// `value` (finite) within `range`.
+bool LevelNumberInRange(double value, const LevelNumberRange& range);
+// `text`, all of it, as a number within `range`; false when it is not one.
+bool ParseLevelNumber(const std::string& text, const LevelNumberRange& range, double& out);
+// The property `key` as a number within `range`: `otherwise` when it is
+// absent, and also, after one line on stderr naming `owner`, the key and
+// the value, when it is not a number in range.
+double LevelPropertyNumber(const LevelProperties& properties, const char* key, const LevelNumberRange& range,
+                           double otherwise, const std::string& owner);
 
 struct TiledTileset {
     std::string name;
@@ -75,6 +109,11 @@ struct TiledImageLayer {
 
 class TiledLevel {
 public:
+    // The largest level the engine takes, in cells (width x height in
+    // tiles): 4,194,304, e.g. 4096 x 1024 tiles; its collision grid takes
+    // 29 MB. clfpack refuses bigger maps (its kMaxLevelCells).
+    static constexpr uint64_t kMaxLevelCells = uint64_t{1} << 22;
+
     // Reads the level from the open lump file. Null with `error` set when
     // anything is missing or damaged.
     static std::unique_ptr<TiledLevel> Read(CorvelLumpManager& lumps, std::string& error);
@@ -106,6 +145,11 @@ public:
 
 private:
     bool ReadInfo(CorvelLumpManager& lumps, std::string& error);
+    // Every tile layer's size and data length, before any layer is kept.
+    static bool CheckLayerSizes(CorvelLumpManager& lumps, std::string& error);
+    // A tileset without a picture is only worth a message when a drawn
+    // layer shows its tiles.
+    void ReportMissingPictures(CorvelLumpManager& lumps) const;
     bool ReadLayer(CorvelLumpManager& lumps, const std::string& lumpName, std::string& error);
     void BuildCollision();
     void SetCellCode(size_t cell, int32_t code);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
@@ -335,6 +336,49 @@ TEST_F(ClfPackTest, NameOf255BytesIsAccepted) {
     ASSERT_EQ(1u, f.lumps.size());
     EXPECT_EQ(name, f.lumps[0].name);
     EXPECT_EQ(ScriptBody("return 1"), f.lumps[0].body);
+}
+
+TEST_F(ClfPackTest, ListGivesEachLumpAndATotalOrOneLineNamingTheFault) {
+    // Two scripts: the directory (header 20 bytes, entries of 14) ends at
+    // byte 48; "a.lua" takes 22 bytes from there, "b.lua" 25.
+    WriteText(dir_ + "/src/m.txt", "script a.lua a.lua\nscript b.lua b.lua\n");
+    ASSERT_EQ(0, RunPack({dir_ + "/src/m.txt", dir_ + "/good.clf"}).exitStatus);
+    const std::string good = ReadFile(dir_ + "/good.clf");
+    ASSERT_EQ(good.size(), 95u);
+    const ProcessResult listed = RunPack({"--list", dir_ + "/good.clf"});
+    EXPECT_EQ(0, listed.exitStatus) << listed.err;
+    EXPECT_EQ(listed.out,
+              "a.lua  SCRIPT            22\n"
+              "b.lua  SCRIPT            25\n"
+              "2 lumps, 47 bytes (the whole file: 95 bytes)\n");
+
+    auto with = [&](size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+    const struct {
+        const char* what;
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "is 0 bytes, too short for a lump file's 20-byte header"},
+        {"count past the file", with(16, std::string("\xff\xff\0\0", 4)), "claims 65535 lumps"},
+        {"directory cut short", good.substr(0, 40), "has a directory cut short at entry 2 of 2"},
+        {"lump past the end", with(40, std::string("\0\0\0\x01\0\0\0\0", 8)), "puts lump 'b.lua' at byte 16777216, outside the lumps"},
+        {"lump inside the directory", with(26, std::string("\x05\0\0\0\0\0\0\0", 8)), "puts lump 'a.lua' at byte 5"},
+        {"names out of order", with(21, "c"), "lists lump 'b.lua' after 'c.lua'"},
+        {"two lumps at one place", with(40, std::string("\x30\0\0\0\0\0\0\0", 8)), "where another starts (byte 48)"},
+        {"type field cut short", good.substr(0, 75), "has lump 'b.lua' of 5 bytes, too short for its 10-byte type field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(dir_ + "/bad.clf", c.file);
+        const ProcessResult r = RunPack({"--list", dir_ + "/bad.clf"});
+        EXPECT_EQ(1, r.exitStatus);
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(0u, r.err.rfind("clfpack: " + dir_ + "/bad.clf: ", 0)) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.reason)) << r.err;
+        EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+    }
+    EXPECT_EQ(1, RunPack({"--list", dir_ + "/nothing.clf"}).exitStatus);
+    EXPECT_EQ(2, RunPack({"--list"}).exitStatus);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -370,8 +372,11 @@ TEST_P(LevelPackEncodingTest, PackedMapLoadsWithItsShapesFlipsObjectsAndImageLay
     EXPECT_EQ(*FindLevelProperty(pit.properties, "Damage"), "999");
     EXPECT_EQ(*FindLevelProperty(pit.properties, "Deadly"), "1");
     EXPECT_EQ(pit.spawnNumber, 65534);  // none given
+    // A warp point is where the player's feet land; the level stores the
+    // corner of its 19 x 52 box: floor(70.5 - 9.5), 20 - 52.
     const TiledObject& far = level->GetObjects()[2];
-    EXPECT_FLOAT_EQ(far.x, 70.5f);
+    EXPECT_FLOAT_EQ(far.x, 61.0f);
+    EXPECT_FLOAT_EQ(far.y, -32.0f);
     EXPECT_EQ(*FindLevelProperty(far.properties, "CameraX"), "12.5");
     EXPECT_EQ(far.spawnNumber, 150);  // arrives as written
     ASSERT_EQ(level->GetImageLayers().size(), 1u);
@@ -393,8 +398,8 @@ TEST_P(LevelPackEncodingTest, PackedMapLoadsWithItsShapesFlipsObjectsAndImageLay
     for (const Probe& p : kProbes) EXPECT_EQ(IsWorldPixelSolid(p.x, p.y), p.solid) << p.x << "," << p.y;
     float x = 0, y = 0, z = 0;
     Global().mapManager->GetPlayerDrop(x, y, z);
-    EXPECT_FLOAT_EQ(x, 30.0f);
-    EXPECT_FLOAT_EQ(y, 10.0f);
+    EXPECT_FLOAT_EQ(x, 20.0f);  // the feet at (30, 10): the box corner
+    EXPECT_FLOAT_EQ(y, -42.0f);
     const WarpSlot* slot = Global().mapManager->GetWarpSlot(3);
     ASSERT_TRUE(slot);
     EXPECT_TRUE(slot->used);
@@ -506,7 +511,10 @@ const RefusedCase kRefused[] = {
     {"Base64WrongLength", [](const std::string& g) {
          return ReplaceData(g, "<data encoding=\"base64\">" + Base64(LittleEndianGids({1, 2, 3})) + "</data>"); },
      "src/map.tmx", "bytes of tiles"},
-    {"LayerWiderThanItsData", [](const std::string& g) { return Replace(g, "name=\"Art\" width=\"4\"", "name=\"Art\" width=\"5\""); }, "src/map.tmx", "csv values"},
+    // Tile layers cover the map exactly: the engine sizes a level by its
+    // widest layer times its tallest.
+    {"LayerWiderThanTheMap", [](const std::string& g) { return Replace(g, "name=\"Art\" width=\"4\"", "name=\"Art\" width=\"5\""); },
+     "src/map.tmx", "is 5 x 3 tiles but the map is 4 x 3"},
     {"TileBeyondItsTileset", [](const std::string& g) { return Replace(g, "2147483650", "50"); }, "src/map.tmx", "beyond the 40 whole tiles"},
     {"HexagonalRotationBit", [](const std::string& g) { return Replace(g, "2147483650", std::to_string(0x10000002u)); }, "src/map.tmx", "hexagonal way"},
     {"TwoCollisionLayers", [](const std::string& g) {
@@ -621,6 +629,252 @@ TEST_F(LevelPackTest, LineartManifestMistakesAreRefusedByLine) {
     }
 }
 
+// ------------------------------------------------------------ hostile maps
+
+// A zlib or gzip stream of head + `count` x unit + tail, made piece by piece
+// so a bomb never sits in the test's memory whole.
+std::string DeflateRepeated(const std::string& head, const std::string& unit, size_t count, const std::string& tail,
+                            bool gzip) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out;
+    char buffer[1 << 16];
+    auto feed = [&](const std::string& bytes, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || z.avail_in > 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    // Units gathered into pieces of about a megabyte.
+    const size_t perPiece = std::max<size_t>(1, (1u << 20) / std::max<size_t>(1, unit.size()));
+    std::string piece;
+    for (size_t i = 0; i < perPiece; ++i) piece += unit;
+    for (size_t done = 0; done < count; done += perPiece) {
+        if (count - done < perPiece) piece.resize((count - done) * unit.size());
+        feed(piece, Z_NO_FLUSH);
+    }
+    feed(tail, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string Repeat(const std::string& unit, size_t count) {
+    std::string out;
+    out.reserve(unit.size() * count);
+    for (size_t i = 0; i < count; ++i) out += unit;
+    return out;
+}
+
+// Maps made to hurt a reader that runs inside the game: nesting that would
+// overflow the stack, bombs that would inflate or parse into gigabytes,
+// layers that would size the level beyond memory, counts that would wrap,
+// numbers that would overflow the engine's integers, and damage the
+// parsers let through. Each is refused with one line, small on disk.
+struct HostileCase {
+    const char* name;
+    const char* path;  // the map file under the test folder
+    std::string (*make)(const std::string& tmx, const std::string& json);
+    const char* reason;
+};
+
+std::string AddObject(const std::string& tmx, const std::string& object) {
+    return Replace(tmx, "</objectgroup>", object + "\n</objectgroup>");
+}
+
+const HostileCase kHostile[] = {
+    // Stack: a value 100,000 arrays deep, as an object's id.
+    {"JsonIdNestedDeep", "src/map.json",
+     [](const std::string&, const std::string& j) {
+         return Replace(j, "{\"id\": 1,", "{\"id\": " + std::string(100000, '[') + std::string(100000, ']') + ",");
+     },
+     "nests deeper than 256 levels"},
+    // A value nested less deep still never reaches a message whole.
+    {"JsonIdArrayInAMessage", "src/map.json",
+     [](const std::string&, const std::string& j) {
+         return Replace(j, "{\"id\": 3,", "{\"id\": " + std::string(200, '[') + std::string(200, ']') + ", \"polygon\": [],");
+     },
+     "object 'Far' (id (an array)) is a polygon"},
+    // Bombs: a few kilobytes that inflate to megabytes of markup.
+    {"GzipJsonOfEmptyObjects", "src/map.json",
+     [](const std::string&, const std::string&) { return DeflateRepeated("[", "{},", 2000000, "{}]", true); },
+     "more than 262144 arrays and objects"},
+    {"GzipJsonOfNumbers", "src/map.json",
+     [](const std::string&, const std::string&) { return DeflateRepeated("{\"type\": \"map\", \"x\": [", "0,", 22000000, "0]}", true); },
+     "more than 20971520 values"},
+    {"GzipTmxOfEmptyElements", "src/map.tmx.gz",
+     [](const std::string&, const std::string&) { return DeflateRepeated("<map>", "<a/>", 4500000, "</map>", true); },
+     "more than 4456448 elements"},
+    {"GzipTmxOfAttributes", "src/map.tmx.gz",
+     [](const std::string&, const std::string&) { return DeflateRepeated("<map ", "a=\"\" ", 5300000, "/>", true); },
+     "more than 5242880 attributes"},
+    {"GzipPastTheTextBound", "src/map.tmx.gz",
+     [](const std::string&, const std::string&) { return DeflateRepeated("<map>", std::string(1 << 20, ' '), 257, "</map>", true); },
+     "inflates to more than the 256 MiB"},
+    // Layers: one 32767 x 1, as in a map that made the engine allocate
+    // 7 GB, against a 4 x 3 map.
+    {"JsonLayerWiderThanTheMap", "src/map.json",
+     [](const std::string&, const std::string& j) {
+         return Replace(j, "\"name\": \"Art\", \"width\": 4, \"height\": 3", "\"name\": \"Art\", \"width\": 32767, \"height\": 1");
+     },
+     "tile layer 'Art' is 32767 x 1 tiles but the map is 4 x 3"},
+    // Counts: 65,537 properties would wrap the 16-bit count.
+    {"ObjectWith65537Properties", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         const std::string deadly = "<property name=\"Deadly\" type=\"bool\" value=\"true\"/>";
+         return Replace(t, deadly, deadly + Repeat("<property name=\"p\" value=\"\"/>", 65535));
+     },
+     "object 'Pit' in layer 'Things' has too many properties (65537, at most 65535)"},
+    {"LayerWith65536Properties", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         return Replace(t, "<property name=\"Depth\" value=\"-0.5\"/>", Repeat("<property name=\"p\" value=\"\"/>", 65536));
+     },
+     "layer 'Art' has too many properties (65536"},
+    // Numbers the engine reads: out of range or not numbers at all.
+    {"BlockerFlagOverflows", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         return AddObject(t, "<object id=\"5\" name=\"Cam\" type=\"PosCamBlocker\" x=\"5\" y=\"0\"><properties>"
+                             "<property name=\"Flag\" value=\"1e30\"/></properties></object>");
+     },
+     "object 'Cam' in layer 'Things' has the Flag '1e30', which is not a whole number from 0 to 255"},
+    {"PusherSpeedIsNoNumber", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         return AddObject(t, "<object id=\"5\" name=\"Push\" type=\"CamPusher\" x=\"5\" y=\"0\" width=\"9\" height=\"9\">"
+                             "<properties><property name=\"Speed\" value=\"fast\"/></properties></object>");
+     },
+     "has the Speed 'fast', which is not a whole number from 0 to 65535"},
+    {"DamageIsFractional", "src/map.tmx",
+     [](const std::string& t, const std::string&) { return Replace(t, "type=\"int\" value=\"999\"", "type=\"float\" value=\"2.5\""); },
+     "has the Damage '2.5', which is not a whole number"},
+    {"WarpCameraBeyondAnyLevel", "src/map.tmx",
+     [](const std::string& t, const std::string&) { return Replace(t, "value=\"12.5\"", "value=\"1e8\""); },
+     "has the CameraX '1e8', which is not a number from -2097152 to 2097152"},
+    {"LayerDepthIsNoNumber", "src/map.tmx",
+     [](const std::string& t, const std::string&) { return Replace(t, "<property name=\"Depth\" value=\"-0.5\"/>", "<property name=\"Depth\" value=\"deep\"/>"); },
+     "layer 'Art' has the Depth 'deep'"},
+    {"ObjectBeyondAnyLevel", "src/map.tmx",
+     [](const std::string& t, const std::string&) { return Replace(t, "x=\"0\" y=\"60\"", "x=\"0\" y=\"6e7\""); },
+     "has the damaged y '6e7'"},
+    // Damage the parsers let through.
+    {"SecondRootElement", "src/map.tmx", [](const std::string& t, const std::string&) { return t + "<map/>\n"; },
+     "a second root element '<map>'"},
+    {"TextAfterTheRoot", "src/map.tmx", [](const std::string& t, const std::string&) { return t + "trailing words\n"; },
+     "text after its root element"},
+    {"UndefinedEntity", "src/map.tmx",
+     [](const std::string& t, const std::string&) { return Replace(t, "name=\"Things\"", "name=\"Th&foo;ings\""); },
+     "the undefined entity '&foo;'"},
+    {"DocumentTypeWithEntities", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         return Replace(t, "<map ", "<!DOCTYPE map [<!ENTITY foo \"bar\">]>\n<map ");
+     },
+     "document type with its own rules"},
+    {"BytesAfterAZlibLayer", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         return ReplaceData(t, "<data encoding=\"base64\" compression=\"zlib\">" +
+                                   Base64(Deflate(LittleEndianGids(kArt), false) + "tail") + "</data>");
+     },
+     "tile layer 'Art' has bytes after the end of its zlib data"},
+    {"BytesAfterAGzipFile", "src/map.tmx.gz", [](const std::string& t, const std::string&) { return Deflate(t, true) + "tail"; },
+     "has bytes after the end of its gzip data"},
+    {"JsonInfiniteIsText", "src/map.json",
+     [](const std::string&, const std::string& j) { return Replace(j, "\"infinite\": false", "\"infinite\": \"yes\""); },
+     "the map has the damaged infinite 'yes'; true or false expected"},
+    {"TmxInfiniteIsTwo", "src/map.tmx",
+     [](const std::string& t, const std::string&) { return Replace(t, "infinite=\"0\"", "infinite=\"2\""); },
+     "the map has the damaged infinite '2'; 0 or 1 expected"},
+    {"JsonLayerNameIsNoText", "src/map.json",
+     [](const std::string&, const std::string& j) { return Replace(j, "\"name\": \"Things\"", "\"name\": [[1]]"); },
+     "a layer has the name (an array), which is not text"},
+};
+
+class LevelPackHostileTest : public LevelPackTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(LevelPackHostileTest, RefusedWithOneLine) {
+    const std::string tmx = Tmx(Format::TmxCsv, Sets::Embedded, TmxCollisionLayer(Format::TmxCsv));
+    const std::string json = Json(Format::JsonArray, Sets::Embedded);
+    const HostileCase& c = GetParam();
+    Write(c.path, c.make(tmx, json));
+    ASSERT_LT(fs::file_size(c.path), 4u << 20) << "hostile maps stay small on disk";
+    const ProcessResult r = Pack({"--map", c.path, "Data/Maps/Bad.clf"});
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind(std::string("clfpack: ") + c.path + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty("Data/Maps")) << "an output or temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, LevelPackHostileTest, ::testing::ValuesIn(kHostile),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelPackTest, TileObjectsReachTheLevelAsTheirBoundingBoxes) {
+    // Tiled places a tile object by its bottom-left corner; before version
+    // 0.10 it saved no size (the tile's own, 24 x 24). "Crate" covers
+    // (24, 24) to (48, 72); "Old", flipped, (48, 48) to (72, 72).
+    const std::string tmx = Replace(Tmx(Format::TmxCsv, Sets::Embedded, TmxCollisionLayer(Format::TmxCsv)), " <object id=\"2\"",
+                                    " <object id=\"7\" name=\"Crate\" type=\"Ladder\" gid=\"3\" x=\"24\" y=\"72\" width=\"24\" height=\"48\"/>\n"
+                                    " <object id=\"8\" name=\"Old\" type=\"Water\" gid=\"2147483651\" x=\"48\" y=\"72\"/>\n"
+                                    " <object id=\"2\"");
+    const std::string json = Replace(Json(Format::JsonArray, Sets::Embedded), " {\"id\": 2,",
+                                     " {\"id\": 7, \"name\": \"Crate\", \"type\": \"Ladder\", \"gid\": 3, \"x\": 24, \"y\": 72, \"width\": 24, \"height\": 48},\n"
+                                     " {\"id\": 8, \"name\": \"Old\", \"type\": \"Water\", \"gid\": 2147483651, \"x\": 48, \"y\": 72},\n"
+                                     " {\"id\": 2,");
+    for (const auto& [path, text] : {std::pair{"src/tiles.tmx", tmx}, std::pair{"src/tiles.json", json}}) {
+        SCOPED_TRACE(path);
+        Write(path, text);
+        const ProcessResult r = Pack({"--map", path, "Data/Maps/Tiles.clf"});
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        lumps_.Open("Data/Maps/Tiles.clf");
+        std::string error;
+        ::testing::internal::CaptureStderr();
+        std::unique_ptr<TiledLevel> level = TiledLevel::Read(lumps_, error);
+        ::testing::internal::GetCapturedStderr();
+        lumps_.Close();
+        ASSERT_TRUE(level) << error;
+        struct Box {
+            const char* name;
+            float x, y, w, h;
+        } expected[] = {{"Crate", 24, 24, 24, 48}, {"Old", 48, 48, 24, 24}, {"Pit", 0, 60, 96, 12}};
+        for (const Box& box : expected) {
+            auto object = std::find_if(level->GetObjects().begin(), level->GetObjects().end(),
+                                       [&](const TiledObject& o) { return o.name == box.name; });
+            ASSERT_NE(object, level->GetObjects().end()) << box.name;
+            EXPECT_FLOAT_EQ(object->x, box.x) << box.name;
+            EXPECT_FLOAT_EQ(object->y, box.y) << box.name;
+            EXPECT_FLOAT_EQ(object->width, box.w) << box.name;
+            EXPECT_FLOAT_EQ(object->height, box.h) << box.name;
+        }
+    }
+}
+
+TEST_F(LevelPackTest, ATilesetOnlyTheCollisionLayerUsesIsPackedWithoutItsPicture) {
+    // "Shapes" appears only in the collision layer: its record stays (it
+    // numbers the tiles), its picture stays out, and the load says nothing.
+    Write("src/map.tmx", Tmx(Format::TmxCsv, Sets::Embedded, TmxCollisionLayer(Format::TmxCsv)));
+    ProcessResult r = Pack({"--map", "src/map.tmx", "Data/Maps/Small.clf"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    lumps_.Open("Data/Maps/Small.clf");
+    EXPECT_GE(lumps_.FindLump("Tileset|Art"), 0);
+    EXPECT_LT(lumps_.FindLump("Tileset|Shapes"), 0);
+    lumps_.Close();
+    std::string log;
+    ASSERT_TRUE(Load("Small", &log)) << log;
+    EXPECT_EQ(log.find("has no image lump"), std::string::npos) << log;
+    EXPECT_EQ(Global().mapManager->GetTiledLevel()->GetTilesets().size(), 2u);
+    EXPECT_TRUE(IsWorldPixelSolid(5, 5));  // Shapes' tiles still collide
+
+    // Once a drawn layer shows a Shapes tile (gid 3), its picture is packed.
+    Write("src/map.tmx", Replace(Tmx(Format::TmxCsv, Sets::Embedded, TmxCollisionLayer(Format::TmxCsv)), "1,2,0,0,", "1,2,3,0,"));
+    r = Pack({"--map", "src/map.tmx", "Data/Maps/Drawn.clf"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    lumps_.Open("Data/Maps/Drawn.clf");
+    EXPECT_GE(lumps_.FindLump("Tileset|Shapes"), 0);
+    lumps_.Close();
+}
+
 // The demo levels as the build packs them into the game tree.
 TEST_F(LevelPackTest, DemoLevelsFromTheGameTreeLoad) {
     for (const char* name : {"TiledDemo", "LineartDemo"}) {
@@ -659,6 +913,39 @@ TEST_F(LevelPackTest, DemoLevelsFromTheGameTreeLoad) {
     EXPECT_FALSE(IsWorldPixelSolid(300, 100));  // sky
     EXPECT_TRUE(IsWorldPixelSolid(300, 760));   // deep ground
     EXPECT_FALSE(IsWorldPixelSolid(1250, 760)); // the pit
+}
+
+TEST_F(LevelPackTest, ListShowsTheLumpsOfThePackedDemoLevel) {
+    const std::string demo = std::string(IRONVALE_GAME_DIR) + "/Data/Maps/TiledDemo.clf";
+    const ProcessResult r = Pack({"--list", demo});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // "NAME  TYPE  SIZE" a lump (names may hold blanks), then the total.
+    std::istringstream lines(r.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_GE(all.size(), 2u) << r.out;
+    std::map<std::string, std::pair<std::string, uint64_t>> lumps;
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        std::string line = all[i];
+        const size_t sizeAt = line.find_last_of(' ') + 1;
+        const uint64_t size = std::stoull(line.substr(sizeAt));
+        line = line.substr(0, line.find_last_not_of(' ', sizeAt - 1) + 1);
+        const size_t typeAt = line.find_last_of(' ') + 1;
+        const std::string type = line.substr(typeAt);
+        const std::string name = line.substr(0, line.find_last_not_of(' ', typeAt - 1) + 1);
+        lumps[name] = {type, size};
+        sum += size;
+    }
+    EXPECT_EQ(lumps["AMapInfo"].first, "MAPINFO");
+    EXPECT_EQ(lumps["Layer 00"].first, "LAYERDATA1");
+    EXPECT_EQ(lumps["Tileset|Terrain"].first, "IMAGE");
+    // Raw RGBA of the whole tiles, behind the type field and the header.
+    EXPECT_GT(lumps["Tileset|Terrain"].second, 240u * 240u * 4u);
+    EXPECT_EQ(lumps.count("Tileset|Collision"), 0u) << "the collision shapes are never drawn";
+    EXPECT_EQ(all.back(), std::to_string(all.size() - 1) + " lumps, " + std::to_string(sum) +
+                              " bytes (the whole file: " + std::to_string(fs::file_size(demo)) + " bytes)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,7 @@ const char kUsage[] =
     "Usage: clfpack MANIFEST OUTPUT.clf\n"
     "       clfpack --map MAP OUTPUT.clf\n"
     "       clfpack --lineart MANIFEST OUTPUT.clf\n"
+    "       clfpack --list FILE.clf\n"
     "       clfpack --help\n"
     "\n"
     "Packs the lumps listed in MANIFEST into the lump file OUTPUT.clf.\n"
@@ -105,6 +107,14 @@ const char kUsage[] =
     "      compress dxt1|dxt1a|dxt3|dxt5   chunk picture storage (default raw)\n"
     "      zone NAME TYPE X Y W H [KEY VALUE]...   a ZoneLump zone\n"
     "      Past the picture's right and bottom edges, edge chunks are solid.\n"
+    "\n"
+    "Lump files:\n"
+    "\n"
+    "  --list FILE.clf: the file's lumps, one line each: name, type tag and\n"
+    "      size in bytes (type field included), then a line with the number\n"
+    "      of lumps and their bytes. A damaged file gives one line naming the\n"
+    "      fault (a directory that does not fit, a lump outside the file or\n"
+    "      shorter than its type field, names out of order) and exit 1.\n"
     "\n"
     "Exit status: 0 on success, 1 on any error (the message names the manifest\n"
     "line), 2 on a wrong command line.\n";
@@ -236,6 +246,44 @@ int PackLevel(const std::string& outputPath, Build build) {
     return 0;
 }
 
+// Prints the lumps of `path`, or the one line that says what is damaged.
+int ListLumps(const std::string& path) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        std::cerr << "clfpack: " << path << ": cannot be read (missing or not readable)\n";
+        return 1;
+    }
+    const Bytes file(text.begin(), text.end());
+    text.clear();
+    std::vector<LumpInfo> lumps;
+    std::string why;
+    if (!ReadLumpDirectory(file, lumps, why)) {
+        std::cerr << "clfpack: " << path << ": " << why << "\n";
+        return 1;
+    }
+    auto printable = [](std::string s) {
+        for (char& c : s) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        }
+        return s;
+    };
+    size_t nameWidth = 4, typeWidth = 4;
+    uint64_t total = 0;
+    for (const LumpInfo& l : lumps) {
+        nameWidth = std::max(nameWidth, std::min<size_t>(l.name.size(), 40));
+        typeWidth = std::max(typeWidth, l.type.size());
+        total += l.size;
+    }
+    for (const LumpInfo& l : lumps) {
+        std::printf("%-*s  %-*s  %12llu\n", static_cast<int>(nameWidth), printable(l.name).c_str(),
+                    static_cast<int>(typeWidth), l.type.empty() ? "-" : printable(l.type).c_str(),
+                    static_cast<unsigned long long>(l.size));
+    }
+    std::printf("%zu lump%s, %llu bytes (the whole file: %zu bytes)\n", lumps.size(), lumps.size() == 1 ? "" : "s",
+                static_cast<unsigned long long>(total), file.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +299,8 @@ int main(int argc, char** argv) {
             TiledMap parsed;
             return ReadTiledMap(map, parsed, error) && BuildTiledLevelLumps(parsed, lumps, warnings, error);
         });
+    } else if (argc == 3 && mode == "--list") {
+        return ListLumps(argv[2]);
     } else if (argc == 4 && mode == "--lineart") {
         const std::string manifest = argv[2];
         status = PackLevel(argv[3], [&](std::vector<Lump>& lumps, std::vector<std::string>&, std::string& error) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -27,15 +28,32 @@ const char* const kObjectTypes[] = {
     "Water",         "Ladder",     "PusherZone",   "Spawn",
 };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+// A value for a message: its first bytes only, control characters shown as
+// '?', so a message stays one short line.
+std::string Quote(const std::string& s) {
+    constexpr size_t kShown = 40;
+    std::string shown = s.substr(0, kShown);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return "'" + shown + (s.size() > kShown ? "...'" : "'");
+}
 
 // Appends level fields; the first string that does not fit behind its
-// length byte is remembered and fails the lump.
+// length byte, or count that does not fit its 16 bits, is remembered and
+// fails the lump.
 class LevelOut {
 public:
     Bytes body;
     std::string tooLong;
+    std::string tooMany;
 
+    // A 16-bit count; more than fit would make the engine read the next
+    // records out of the ones counted.
+    void Count16(size_t n, const std::string& what) {
+        if (n > UINT16_MAX && tooMany.empty()) tooMany = what + " (" + std::to_string(n) + ", at most 65535)";
+        PutU16(body, static_cast<uint16_t>(std::min<size_t>(n, UINT16_MAX)));
+    }
     void Str(const std::string& s) {
         if (s.size() > 255) {
             if (tooLong.empty()) tooLong = s.substr(0, 40);
@@ -50,7 +68,7 @@ public:
         PutU32(body, u);
     }
     void Properties(const MapProperties& properties) {
-        PutU16(body, static_cast<uint16_t>(properties.size()));
+        Count16(properties.size(), "properties");
         for (const auto& [k, v] : properties) {
             Str(k);
             Str(v);
@@ -96,11 +114,118 @@ bool LoadPicture(const std::string& path, RgbaImage& image, std::string& why) {
     return true;
 }
 
+// A property read as a coordinate: a finite number within a billion.
+bool ParseNumber(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// Whole numbers as integers, the rest with enough digits to read back.
+std::string NumberText(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+
 struct PackedTileset {
     const MapTileset* source = nullptr;
     uint32_t tileCount = 0;   // whole 24-pixel tiles of its picture
     uint32_t firstNumber = 0; // the engine's global number of its tile 0
 };
+
+// Properties the engine reads as numbers, by object type (compared without
+// regard to case; "WarpZone" stands for WarpZone0..9) or layer kind, and
+// the numbers it takes. The engine checks the same ranges when it loads a
+// level (world/TiledLevel.h, kLevel*), using its default for anything else.
+struct NumberRule {
+    const char* owner;
+    const char* key;
+    double lo, hi;
+    bool whole;
+};
+constexpr double kCoordinate = kMaxLevelCoordinate;
+const NumberRule kNumberRules[] = {
+    {"MapProperties", "CamStartX", -kCoordinate, kCoordinate, false},
+    {"MapProperties", "CamStartY", -kCoordinate, kCoordinate, false},
+    {"IcyZone", "Friction", -1, 100, false},
+    {"IcyZone", "FrictionLft", -1, 100, false},
+    {"IcyZone", "FrictionRgt", -1, 100, false},
+    {"SuperIcyZone", "Friction", -1, 100, false},
+    {"SuperIcyZone", "FrictionLft", -1, 100, false},
+    {"SuperIcyZone", "FrictionRgt", -1, 100, false},
+    {"PosCamBlocker", "Flag", 0, 255, true},
+    {"CamPusher", "IdealLft", -kCoordinate, kCoordinate, false},
+    {"CamPusher", "IdealTop", -kCoordinate, kCoordinate, false},
+    {"CamPusher", "Speed", 0, 65535, true},
+    {"CheckPoint", "SpawnX", -kCoordinate, kCoordinate, false},
+    {"CheckPoint", "SpawnY", -kCoordinate, kCoordinate, false},
+    {"CheckPoint", "CameraX", -kCoordinate, kCoordinate, false},
+    {"CheckPoint", "CameraY", -kCoordinate, kCoordinate, false},
+    {"DamageZone", "Damage", 0, 1000000, true},
+    {"DamageZone", "DamageToPlayer", 0, 1000000, true},
+    {"DamageZone", "IsDeathPit", -1000000, 1000000, false},
+    {"PusherZone", "PushX", -1000, 1000, false},
+    {"PusherZone", "PushY", -1000, 1000, false},
+    {"WarpZone", "CameraX", -kCoordinate, kCoordinate, false},
+    {"WarpZone", "CameraY", -kCoordinate, kCoordinate, false},
+    {"tile layer", "Depth", -1000, 1000, false},
+    {"image layer", "Depth", -1000, 1000, false},
+    {"image layer", "StartX", -kCoordinate, kCoordinate, false},
+    {"image layer", "StartY", -kCoordinate, kCoordinate, false},
+    {"image layer", "Width", -kCoordinate, kCoordinate, false},
+    {"image layer", "Height", -kCoordinate, kCoordinate, false},
+    {"image layer", "OffsetX", -kCoordinate, kCoordinate, false},
+    {"image layer", "OffsetY", -kCoordinate, kCoordinate, false},
+    {"image layer", "AppearancesX", 0, 65535, false},
+    {"image layer", "AppearancesY", 0, 65535, false},
+    {"image layer", "ScrollRateX", -1000, 1000, false},
+    {"image layer", "ScrollRateY", -1000, 1000, false},
+};
+
+std::string RangeText(const NumberRule& rule) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s from %.9g to %.9g", rule.whole ? "a whole number" : "a number", rule.lo,
+                  rule.hi);
+    return text;
+}
+
+// The numbers `owner` (an object type or "tile layer" / "image layer")
+// gives the engine: each must be a finite number in its range. `what`
+// names the object or layer in the message.
+bool CheckNumbers(const std::string& owner, const MapProperties& properties, const std::string& what,
+                  std::string& why) {
+    const bool warp = owner.size() == 9 && strncasecmp(owner.c_str(), "WarpZone", 8) == 0;
+    for (const NumberRule& rule : kNumberRules) {
+        if (strcasecmp(owner.c_str(), rule.owner) != 0 && !(warp && std::strcmp(rule.owner, "WarpZone") == 0)) continue;
+        for (const auto& [key, value] : properties) {
+            if (strcasecmp(key.c_str(), rule.key) != 0) continue;
+            char* end = nullptr;
+            const double v = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+            const bool number = !value.empty() && end != value.c_str() && *end == '\0' && std::isfinite(v);
+            if (!number || v < rule.lo || v > rule.hi || (rule.whole && v != std::trunc(v))) {
+                why = what + " has the " + key + " " + Quote(value) + ", which is not " + RangeText(rule);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A position or size the engine takes: finite and within the bound every
+// level coordinate keeps.
+bool InLevel(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxLevelCoordinate; }
+
+bool IsCollisionLayer(const MapLayer& layer) {
+    if (layer.kind != MapLayer::Kind::Tile) return false;
+    for (const auto& [k, v] : layer.properties) {
+        if (strcasecmp(k.c_str(), "Collision") == 0) return true;
+    }
+    return strcasecmp(layer.name.c_str(), "Collision") == 0;
+}
 
 }  // namespace
 
@@ -109,6 +234,11 @@ bool IsKnownObjectType(const std::string& type) {
         if (strcasecmp(type.c_str(), known) == 0) return true;
     }
     return type.size() == 9 && strncasecmp(type.c_str(), "WarpZone", 8) == 0 && type[8] >= '0' && type[8] <= '9';
+}
+
+void FeetToBoxCorner(float x, float y, float& left, float& top) {
+    left = std::floor(x - kPlayerBoxWidth / 2.0f);
+    top = std::floor(y) - kPlayerBoxHeight;
 }
 
 uint16_t StoredSpawnNumber(uint32_t number) {
@@ -122,13 +252,29 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
         return false;
     };
 
+    // Tilesets whose tiles a drawn layer shows. The others (the collision
+    // shapes, seen only in the collision layer) keep their record, which
+    // numbers the tiles, but not their picture: the engine never draws it.
+    std::vector<uint32_t> firsts;
+    for (const MapTileset& ts : map.tilesets) firsts.push_back(ts.firstGid);
+    std::vector<bool> drawn(map.tilesets.size(), false);
+    for (const MapLayer& layer : map.layers) {
+        if (layer.kind != MapLayer::Kind::Tile || IsCollisionLayer(layer)) continue;
+        for (uint32_t gid : layer.gids) {
+            const uint32_t id = gid & ~kGidFlagMask;
+            const auto after = std::upper_bound(firsts.begin(), firsts.end(), id);
+            if (id != 0 && after != firsts.begin()) drawn[static_cast<size_t>(after - firsts.begin() - 1)] = true;
+        }
+    }
+
     // Tilesets: pictures cut to whole tiles, numbered one after the other
     // the way the engine counts them.
     std::vector<PackedTileset> sets;
     std::set<std::string> setNames;
     uint32_t nextNumber = 0;
     uint32_t previousFirst = 0;
-    for (const MapTileset& ts : map.tilesets) {
+    for (size_t index = 0; index < map.tilesets.size(); ++index) {
+        const MapTileset& ts = map.tilesets[index];
         const std::string owner = "tileset " + Quote(ts.name);
         if (ts.name.empty()) return fail("a tileset has no name; lumps are found by it");
         if (!setNames.insert(ts.name).second) return fail("two tilesets are named " + Quote(ts.name));
@@ -145,7 +291,7 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
         nextNumber += packed.tileCount;
         if (nextNumber > kMaxTileNumbers + 1)
             return fail("the tilesets hold more than 32768 tiles together; tile numbers are 16-bit");
-        if (ts.name != "Pastables" && ("Tileset|" + ts.name).size() <= 255) {
+        if (drawn[index] && ts.name != "Pastables" && ("Tileset|" + ts.name).size() <= 255) {
             ApplyTransparentColour(image, ts.transparent);
             Lump lump{"Tileset|" + ts.name, {}};
             BuildPlainImageBody(Crop(image, columns * kMapTileSize, rows * kMapTileSize), ImageStorage::Raw, lump.body);
@@ -157,13 +303,14 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
     LevelOut info;
     PutTypeField(info.body, "MAPINFO");
     PutU8(info.body, 4);
-    PutU16(info.body, static_cast<uint16_t>(sets.size()));
+    info.Count16(sets.size(), "tilesets");
     for (const PackedTileset& s : sets) {
         info.Str(s.source->name);
         PutU16(info.body, 0);
         PutU16(info.body, static_cast<uint16_t>(s.tileCount));
     }
     if (!info.tooLong.empty()) return fail("the tileset name " + Quote(info.tooLong + "...") + " is over 255 bytes");
+    if (!info.tooMany.empty()) return fail("the map has too many " + info.tooMany);
     lumps.push_back({"AMapInfo", std::move(info.body)});
 
     // A global tile id to the engine's number (-1: no tile) and flip bits.
@@ -177,11 +324,12 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
             flips = 0;
             return true;
         }
-        const PackedTileset* owner = nullptr;
-        for (const PackedTileset& s : sets) {
-            if (s.source->firstGid <= id) owner = &s;
-        }
-        if (!owner) return fail(where + " has the tile id " + std::to_string(id) + ", which no tileset holds");
+        // The last tileset starting at or below the id (first ids ascend).
+        const auto after = std::upper_bound(sets.begin(), sets.end(), id, [](uint32_t v, const PackedTileset& s) {
+            return v < s.source->firstGid;
+        });
+        if (after == sets.begin()) return fail(where + " has the tile id " + std::to_string(id) + ", which no tileset holds");
+        const PackedTileset* owner = &*(after - 1);
         const uint32_t local = id - owner->source->firstGid;
         if (local >= owner->tileCount)
             return fail(where + " has tile " + std::to_string(local) + " of tileset " + Quote(owner->source->name) +
@@ -200,9 +348,9 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
         if (layer.kind == MapLayer::Kind::Tile) {
             haveTiles = true;
             MapProperties properties = layer.properties;
-            const bool collision =
-                FindProperty(properties, "Collision") != nullptr || strcasecmp(layer.name.c_str(), "Collision") == 0;
-            if (collision) {
+            std::string why;
+            if (!CheckNumbers("tile layer", properties, layerWhat, why)) return fail(why);
+            if (IsCollisionLayer(layer)) {
                 if (!collisionLayer.empty())
                     return fail("both " + Quote(collisionLayer) + " and " + Quote(layer.name) +
                                 " are collision layers; a level has one");
@@ -245,12 +393,14 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
             out.Str("Object");
             out.Str(layer.name);
             out.Properties(layer.properties);
-            PutU16(out.body, static_cast<uint16_t>(layer.objects.size()));
+            out.Count16(layer.objects.size(), "objects");
             for (const MapObject& object : layer.objects) {
                 const std::string what = "object " + Quote(object.name) + " in " + layerWhat;
                 if (!IsKnownObjectType(object.type))
                     return fail(what + " has the type " + Quote(object.type) +
                                 ", which levels do not know (see clfpack --help for the list)");
+                std::string why;
+                if (!CheckNumbers(object.type, object.properties, what, why)) return fail(why);
                 uint16_t spawn = kNoSpawnNumber;
                 if (const std::string* n = FindProperty(object.properties, "SpawnNumber")) {
                     uint32_t v = 0;
@@ -261,14 +411,45 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
                 } else if (strcasecmp(object.type.c_str(), "Spawn") == 0) {
                     return fail(what + " is a spawn point without a SpawnNumber property");
                 }
+                // Points that place the player are drawn where its feet
+                // stand: a point object itself, or the middle of a drawn
+                // box's bottom edge. The level stores the box corner.
+                float x = object.x, y = object.y;
+                MapProperties properties = object.properties;
+                if (strcasecmp(object.type.c_str(), "PlayerStart") == 0 ||
+                    strncasecmp(object.type.c_str(), "WarpZone", 8) == 0) {
+                    FeetToBoxCorner(object.x + object.width / 2.0f, object.y + object.height, x, y);
+                } else if (strcasecmp(object.type.c_str(), "CheckPoint") == 0) {
+                    std::string* spawnX = nullptr;
+                    std::string* spawnY = nullptr;
+                    for (auto& [k, v] : properties) {
+                        if (strcasecmp(k.c_str(), "SpawnX") == 0) spawnX = &v;
+                        if (strcasecmp(k.c_str(), "SpawnY") == 0) spawnY = &v;
+                    }
+                    float feetX = 0.0f, feetY = 0.0f;
+                    if (spawnX && !ParseNumber(*spawnX, feetX))
+                        return fail(what + " has the SpawnX " + Quote(spawnX->substr(0, 40)) + ", which is not a number");
+                    if (spawnY && !ParseNumber(*spawnY, feetY))
+                        return fail(what + " has the SpawnY " + Quote(spawnY->substr(0, 40)) + ", which is not a number");
+                    float left = 0.0f, top = 0.0f;
+                    FeetToBoxCorner(feetX, feetY, left, top);
+                    if (spawnX) *spawnX = NumberText(left);
+                    if (spawnY) *spawnY = NumberText(top);
+                    // The box corner must fit the engine's range too.
+                    if (!CheckNumbers(object.type, properties, what, why)) return fail(why);
+                }
+                if (!InLevel(x) || !InLevel(y) || !InLevel(object.width) || !InLevel(object.height))
+                    return fail(what + " lies beyond " + NumberText(kMaxLevelCoordinate) +
+                                " pixels, farther than any level reaches");
                 out.Str(object.name);
                 out.Str(object.type);
-                out.F32(object.x);
-                out.F32(object.y);
+                out.F32(x);
+                out.F32(y);
                 out.F32(object.width);
                 out.F32(object.height);
                 PutU16(out.body, spawn);
-                out.Properties(object.properties);
+                out.Properties(properties);
+                if (!out.tooMany.empty()) return fail(what + " has too many " + out.tooMany);
             }
         } else {
             if (layer.imagePath.empty()) {
@@ -276,8 +457,12 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
                 continue;
             }
             if (!imageNames.insert(layer.name).second) return fail("two image layers are named " + Quote(layer.name));
-            RgbaImage image;
             std::string why;
+            if (!CheckNumbers("image layer", layer.properties, "image " + layerWhat, why)) return fail(why);
+            if (!InLevel(layer.x) || !InLevel(layer.y))
+                return fail("image " + layerWhat + " lies beyond " + NumberText(kMaxLevelCoordinate) +
+                            " pixels, farther than any level reaches");
+            RgbaImage image;
             if (!LoadPicture(layer.imagePath, image, why)) return fail(layerWhat + ": " + why);
             ApplyTransparentColour(image, layer.transparent);
             Lump picture{"Image|" + layer.name, {}};
@@ -292,6 +477,7 @@ bool BuildTiledLevelLumps(const TiledMap& map, std::vector<Lump>& lumps, std::ve
             out.F32(layer.y);
         }
         if (!out.tooLong.empty()) return fail(layerWhat + " holds the text " + Quote(out.tooLong + "...") + " over 255 bytes");
+        if (!out.tooMany.empty()) return fail(layerWhat + " has too many " + out.tooMany);
         if (layerCount == kMaxLayers) return fail("the map has more than 100 layers");
         char name[16];
         std::snprintf(name, sizeof name, "Layer %02zu", layerCount++);
@@ -377,11 +563,18 @@ bool ParseLineartManifest(const std::string& path, LineartManifest& m, std::stri
             if (z.name.size() > 255 || z.type.size() > 255) return fail("a zone name or type is over 255 bytes");
             if (!toFloat(w[3], z.x) || !toFloat(w[4], z.y) || !toFloat(w[5], z.w) || !toFloat(w[6], z.h))
                 return fail("the zone's rectangle is not four numbers");
+            if (!InLevel(z.x) || !InLevel(z.y) || !InLevel(z.w) || !InLevel(z.h))
+                return fail("the zone's rectangle lies beyond " + NumberText(kMaxLevelCoordinate) +
+                            " pixels, farther than any level reaches");
+            MapProperties given;
             for (size_t i = 7; i < w.size(); i += 2) {
                 float v = 0;
                 if (w[i].size() > 255 || !toFloat(w[i + 1], v)) return fail("zone property " + Quote(w[i]) + " needs a number");
                 z.properties.emplace_back(w[i], v);
+                given.emplace_back(w[i], w[i + 1]);
             }
+            std::string why;
+            if (!CheckNumbers(z.type, given, "zone " + Quote(z.name), why)) return fail(why);
             m.zones.push_back(std::move(z));
         } else {
             return fail("unknown line " + Quote(w[0]) + " (chunk, base, front, collision, compress, zone)");

@@ -14,6 +14,16 @@
 // for an object that is only a spawn point.
 bool IsKnownObjectType(const std::string& type);
 
+// The player's box (19 x 52 pixels, its position the top-left corner). A
+// designer places the player by where its feet stand; the level stores the
+// box's corner, which is what the engine positions.
+inline constexpr float kPlayerBoxWidth = 19.0f;
+inline constexpr float kPlayerBoxHeight = 52.0f;
+
+// The box corner for feet standing at (x, y): x is the middle of the soles,
+// y the ground they stand on. Whole pixels, as the engine places the player.
+void FeetToBoxCorner(float x, float y, float& left, float& top);
+
 // The stored spawn number when an object has none: read back as 65534,
 // which no pastable entry is given.
 inline constexpr uint16_t kNoSpawnNumber = 65535;

@@ -30,3 +30,20 @@ inline constexpr char kClfHeaderText[] = "IRONVALE CLF 1";
 // the reader's binary search never sorts. Names must be unique and at most
 // 255 bytes (checked by the manifest parser).
 Bytes BuildLumpFile(std::vector<Lump> lumps);
+
+// One lump of a file read back: its name, its type tag (the type field up
+// to its first NUL) and its size in bytes (type field included: up to the
+// next lump's start, or the end of the file).
+struct LumpInfo {
+    std::string name;
+    std::string type;
+    uint64_t position = 0;
+    uint64_t size = 0;
+};
+
+// Reads the directory of the lump file `file` back, checking it the way
+// the engine relies on it: the directory fits, every lump lies inside the
+// file past the directory, holds its type field and starts where no other
+// does, and the names are in the byte order lookups search. False with
+// `why` naming the first fault.
+bool ReadLumpDirectory(const Bytes& file, std::vector<LumpInfo>& lumps, std::string& why);

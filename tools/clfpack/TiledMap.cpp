@@ -4,32 +4,44 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using nlohmann::json;
 
-// A map or tileset file larger than this is not something the editor wrote.
-constexpr size_t kMaxFileBytes = 256u << 20;
-// Cells of one tile layer; far above any level the engine can scroll through,
-// low enough that a lying header cannot make the packer allocate gigabytes.
-constexpr uint64_t kMaxLayerCells = 1u << 24;
 // Group layers nest; a file nesting deeper than this is damaged.
 constexpr int kMaxGroupDepth = 64;
+// Bytes of a value shown in a message.
+constexpr size_t kQuotedBytes = 40;
+
+// What the map and its tilesets may still take while being read.
+struct Budget {
+    size_t textBytes = kMaxMapTextBytes;
+    uint64_t cells = kMaxMapCells;
+};
 
 // Where a read failed: the file at fault and what was wrong.
 struct Reader {
     std::string file;
     std::string folder;
     std::string* error;
+    Budget* budget;
     bool Fail(const std::string& why) const {
-        *error = file + ": " + why;
+        // The file may be named by the map itself (an external tileset):
+        // its name is shown on one line and at a bounded length.
+        std::string shown = file.size() > 200 ? file.substr(0, 120) + "..." + file.substr(file.size() - 60) : file;
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        }
+        *error = shown + ": " + why;
         return false;
     }
 };
@@ -44,13 +56,75 @@ std::string Join(const std::string& folder, const std::string& relative) {
     return folder + relative;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string MiB(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
-// The whole file, gunzipped when it starts with gzip's magic bytes (a
-// .tmx.gz, or any map saved through a compressing file system).
-bool LoadText(const std::string& path, std::string& text, std::string& why) {
+// A value for a message: its first bytes only, control characters shown as
+// '?', so a message stays one short line whatever the file holds.
+std::string Quote(const std::string& s) {
+    std::string shown = s.substr(0, kQuotedBytes);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    if (s.size() > kQuotedBytes) return "'" + shown + "...' (" + std::to_string(s.size()) + " bytes)";
+    return "'" + shown + "'";
+}
+
+// A JSON value for a message, never serialised whole: arrays and objects
+// nest without bound and their text has no bound either.
+std::string Describe(const json& v) {
+    switch (v.type()) {
+    case json::value_t::string: return Quote(v.get_ref<const std::string&>());
+    case json::value_t::array: return "(an array)";
+    case json::value_t::object: return "(an object)";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+    case json::value_t::boolean:
+    case json::value_t::null: return v.dump();  // a few bytes at most
+    default: return "(a " + std::string(v.type_name()) + ")";
+    }
+}
+
+enum class InflateResult { Done, Damaged, TooLarge, Trailing };
+
+// A zlib or gzip stream into `out`, at most `limit` bytes.
+InflateResult InflateInto(const uint8_t* data, size_t size, size_t limit, std::string& out) {
+    out.clear();
+    z_stream z{};
+    // 15 + 32: a zlib or a gzip header, whichever is there.
+    if (inflateInit2(&z, 15 + 32) != Z_OK) return InflateResult::Damaged;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+    uint8_t chunk[65536];
+    InflateResult result = InflateResult::Damaged;
+    for (;;) {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        const size_t produced = sizeof chunk - z.avail_out;
+        if (produced > limit - out.size()) {
+            result = InflateResult::TooLarge;
+            break;
+        }
+        out.append(reinterpret_cast<const char*>(chunk), produced);
+        if (status == Z_STREAM_END) {
+            // A second stream or stray bytes after the first: the data was
+            // glued together or damaged.
+            result = z.avail_in == 0 && z.total_in == size ? InflateResult::Done : InflateResult::Trailing;
+            break;
+        }
+        if (produced == 0 && z.avail_in == 0) break;  // the stream ends early
+    }
+    inflateEnd(&z);
+    return result;
+}
+
+// Reads at most `limit` bytes of `path` (one more shows it is too large).
+bool LoadFile(const std::string& path, size_t limit, std::string& raw, std::string& why) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         why = "is not a file";
         return false;
     }
@@ -59,30 +133,52 @@ bool LoadText(const std::string& path, std::string& text, std::string& why) {
         why = "cannot be read (missing or not readable)";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
+    raw.clear();
+    char chunk[65536];
+    while (in && raw.size() <= limit) {
+        in.read(chunk, sizeof chunk);
+        raw.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         why = "cannot be read";
         return false;
     }
-    if (raw.empty()) {
+    if (raw.size() > limit) {
+        why = "is larger than the " + MiB(kMaxMapTextBytes) + " a map and its tilesets may take together";
+        return false;
+    }
+    return true;
+}
+
+// The text of a map or tileset file, gunzipped when it starts with gzip's
+// magic bytes (a .tmx.gz, or any map saved through a compressing file
+// system), and charged to the map's text budget.
+bool PrepareText(Budget& budget, std::string& text, std::string& why) {
+    if (text.empty()) {
         why = "is empty";
         return false;
     }
-    if (raw.size() > kMaxFileBytes) {
-        why = "is larger than 256 MiB";
+    if (text.size() > budget.textBytes) {
+        why = "is larger than the " + MiB(kMaxMapTextBytes) + " a map and its tilesets may take together";
         return false;
     }
-    if (raw.size() >= 2 && static_cast<uint8_t>(raw[0]) == 0x1f && static_cast<uint8_t>(raw[1]) == 0x8b) {
-        std::vector<uint8_t> packed(raw.begin(), raw.end()), plain;
-        if (!Inflate(packed, kMaxFileBytes, plain)) {
-            why = "is damaged gzip data";
+    if (text.size() >= 2 && static_cast<uint8_t>(text[0]) == 0x1f && static_cast<uint8_t>(text[1]) == 0x8b) {
+        std::string plain;
+        switch (InflateInto(reinterpret_cast<const uint8_t*>(text.data()), text.size(), budget.textBytes, plain)) {
+        case InflateResult::Done: break;
+        case InflateResult::TooLarge:
+            why = "inflates to more than the " + MiB(kMaxMapTextBytes) + " a map and its tilesets may take together";
+            return false;
+        case InflateResult::Trailing: why = "has bytes after the end of its gzip data"; return false;
+        case InflateResult::Damaged: why = "is damaged gzip data"; return false;
+        }
+        text.swap(plain);
+        if (text.empty()) {
+            why = "is empty once gunzipped";
             return false;
         }
-        raw.assign(plain.begin(), plain.end());
     }
-    text = std::move(raw);
+    budget.textBytes -= text.size();
     return true;
 }
 
@@ -97,6 +193,161 @@ bool StartsAsXml(const std::string& text) {
     return false;
 }
 
+// ------------------------------------------------------- before parsing
+
+// The reference starting at text[at] == '&' must be one XML defines: the
+// parser keeps any other literally, which would put "&foo;" in a level.
+bool CheckEntity(const Reader& r, const std::string& text, size_t at) {
+    const size_t semicolon = text.find(';', at);
+    if (semicolon == std::string::npos || semicolon - at > 12)
+        return r.Fail("the XML has a bare '&' at byte " + std::to_string(at) + " (write &amp;)");
+    const std::string name = text.substr(at + 1, semicolon - at - 1);
+    if (name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot") return true;
+    if (name.size() >= 2 && name[0] == '#') {
+        const bool hex = name[1] == 'x';
+        const size_t first = hex ? 2 : 1;
+        bool digits = name.size() > first;
+        for (size_t i = first; i < name.size(); ++i)
+            digits = digits && (hex ? std::isxdigit(static_cast<unsigned char>(name[i])) : std::isdigit(static_cast<unsigned char>(name[i])));
+        if (digits) return true;
+    }
+    return r.Fail("the XML uses the undefined entity " + Quote("&" + name + ";") + " at byte " + std::to_string(at));
+}
+
+// One pass over XML text before it is parsed: counts the elements and
+// attributes parsing would build (the parser has no limit of its own),
+// checks every entity reference, and finds text or a second element after
+// the root element ends (the parser ignores both).
+bool ScanXml(const Reader& r, const std::string& t) {
+    const size_t n = t.size();
+    uint64_t elements = 0, attributes = 0;
+    int64_t depth = 0;
+    bool rootDone = false;
+    size_t i = t.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    auto past = [&](const char* end, size_t from) {
+        const size_t at = t.find(end, from);
+        return at == std::string::npos ? n : at + std::strlen(end);
+    };
+    while (i < n) {
+        const char c = t[i];
+        if (c == '&') {
+            if (!CheckEntity(r, t, i)) return false;
+            ++i;
+            continue;
+        }
+        if (c != '<') {
+            if (depth <= 0 && !std::isspace(static_cast<unsigned char>(c)))
+                return r.Fail(std::string("the XML has text ") + (rootDone ? "after" : "before") +
+                              " its root element, at byte " + std::to_string(i));
+            ++i;
+            continue;
+        }
+        if (t.compare(i, 4, "<!--") == 0) {
+            i = past("-->", i + 4);
+        } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+            i = past("]]>", i + 9);
+        } else if (t.compare(i, 2, "<?") == 0) {
+            i = past("?>", i + 2);
+        } else if (t.compare(i, 2, "<!") == 0) {
+            // A document type: a plain one is skipped by the parser; one
+            // with its own declarations could define entities the parser
+            // never expands. Tiled writes neither.
+            const size_t close = t.find('>', i);
+            if (t.find('[', i) < close) return r.Fail("the XML declares a document type with its own rules");
+            i = close == std::string::npos ? n : close + 1;
+        } else if (t.compare(i, 2, "</") == 0) {
+            if (--depth == 0) rootDone = true;
+            i = past(">", i + 2);
+        } else {
+            if (rootDone) {
+                size_t end = i + 1;
+                while (end < n && !std::isspace(static_cast<unsigned char>(t[end])) && t[end] != '>' && t[end] != '/') ++end;
+                return r.Fail("the XML has a second root element " + Quote("<" + t.substr(i + 1, end - i - 1) + ">") +
+                              " after the first one ends");
+            }
+            if (++elements > kMaxXmlElements)
+                return r.Fail("the XML has more than " + std::to_string(kMaxXmlElements) +
+                              " elements, more than any level needs");
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < n; ++j) {
+                const char d = t[j];
+                if (quote) {
+                    if (d == quote) quote = 0;
+                    else if (d == '&' && !CheckEntity(r, t, j)) return false;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '=') {
+                    if (++attributes > kMaxXmlAttributes)
+                        return r.Fail("the XML has more than " + std::to_string(kMaxXmlAttributes) +
+                                      " attributes, more than any level needs");
+                } else if (d == '>') {
+                    break;
+                }
+            }
+            if (j >= n) return true;  // an unclosed tag: the parser says where
+            if (t[j - 1] != '/') ++depth;
+            else if (depth == 0) rootDone = true;
+            i = j + 1;
+        }
+    }
+    return true;
+}
+
+// One pass over JSON text before it is parsed: nesting depth (the parser
+// is iterative, but copying, comparing and printing a value recurse once a
+// level) and the values parsing would build.
+bool ScanJson(const Reader& r, const std::string& t) {
+    const size_t n = t.size();
+    int depth = 0;
+    uint64_t containers = 0, strings = 0, values = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            if (++strings > kMaxJsonStrings)
+                return r.Fail("the JSON has more than " + std::to_string(kMaxJsonStrings) +
+                              " strings, more than any level needs");
+            for (++i; i < n && t[i] != '"'; ++i) {
+                if (t[i] == '\\') ++i;
+            }
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return r.Fail("the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; no map does");
+            if (++containers > kMaxJsonContainers)
+                return r.Fail("the JSON has more than " + std::to_string(kMaxJsonContainers) +
+                              " arrays and objects, more than any level needs");
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        } else if (c == ',') {
+            if (++values > kMaxJsonValues)
+                return r.Fail("the JSON has more than " + std::to_string(kMaxJsonValues) +
+                              " values, more than any level needs");
+        }
+    }
+    return true;
+}
+
+bool ParseXml(const Reader& r, std::string& text, pugi::xml_document& doc) {
+    if (!ScanXml(r, text)) return false;
+    // In place: the text is ours and outlives the document here.
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default);
+    if (parsed.status != pugi::status_ok)
+        return r.Fail("damaged XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
+    int roots = 0;
+    for (const pugi::xml_node& child : doc.children()) roots += child.type() == pugi::node_element;
+    if (roots != 1) return r.Fail("the XML has " + std::to_string(roots) + " root elements; a map file has one");
+    return true;
+}
+
+bool ParseJson(const Reader& r, const std::string& text, json& root, const char* what) {
+    if (!ScanJson(r, text)) return false;
+    root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return r.Fail(std::string("damaged JSON; this is not a Tiled ") + what);
+    return true;
+}
+
+// ------------------------------------------------------------- values
+
 bool ParseWholeInt(const std::string& s, long long lo, long long hi, long long& out) {
     size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
@@ -107,11 +358,11 @@ bool ParseWholeInt(const std::string& s, long long lo, long long hi, long long& 
     return b < e && ec == std::errc() && p == s.data() + e && out >= lo && out <= hi;
 }
 
-bool ParseFiniteFloat(const std::string& s, float& out) {
+bool ParseFiniteFloat(const std::string& s, float& out, double bound = 1e9) {
     if (s.empty()) return false;
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
+    if (end == s.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > bound) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -186,10 +437,17 @@ bool DecodeTileData(const Reader& r, const std::string& layer, const std::string
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(text, bytes)) return r.Fail(where + " has damaged base64 data");
     if (compression == "zlib" || compression == "gzip") {
-        std::vector<uint8_t> plain;
+        std::string plain;
         // One byte more than needed shows data that is too long.
-        if (!Inflate(bytes, cells * 4 + 1, plain)) return r.Fail(where + " has damaged " + compression + " data");
-        bytes.swap(plain);
+        switch (InflateInto(bytes.data(), bytes.size(), cells * 4 + 1, plain)) {
+        case InflateResult::Done: break;
+        case InflateResult::TooLarge:
+            return r.Fail(where + " has more " + compression + " data than its " + std::to_string(cells) + " cells hold");
+        case InflateResult::Trailing:
+            return r.Fail(where + " has bytes after the end of its " + compression + " data");
+        case InflateResult::Damaged: return r.Fail(where + " has damaged " + compression + " data");
+        }
+        bytes.assign(plain.begin(), plain.end());
     } else if (compression == "zstd") {
         return r.Fail(where + " is zstd-compressed; save it with zlib, gzip or no compression");
     } else if (!compression.empty()) {
@@ -206,19 +464,26 @@ bool DecodeTileData(const Reader& r, const std::string& layer, const std::string
     return true;
 }
 
-bool CheckLayerSize(const Reader& r, const std::string& layer, long long w, long long h) {
-    if (w < 1 || h < 1 || w > 32767 || h > 32767)
+// A tile layer covers the map exactly (the engine sizes the level by its
+// widest and tallest layers), and all of them together stay within the
+// map's cell budget.
+bool CheckLayerSize(const Reader& r, const std::string& layer, long long w, long long h, const TiledMap& map) {
+    if (w != map.width || h != map.height)
         return r.Fail("tile layer " + Quote(layer) + " is " + std::to_string(w) + " x " + std::to_string(h) +
-                      " tiles; 1 to 32767 each way fit a level");
-    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxLayerCells)
-        return r.Fail("tile layer " + Quote(layer) + " has more than " + std::to_string(kMaxLayerCells) + " cells");
+                      " tiles but the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                      "; every tile layer covers the whole map");
+    const uint64_t cells = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (cells > r.budget->cells)
+        return r.Fail("the tile layers hold more than " + std::to_string(kMaxMapCells) +
+                      " cells together (tile layer " + Quote(layer) + " is one too many)");
+    r.budget->cells -= cells;
     return true;
 }
 
 bool CheckMapHeader(const Reader& r, const std::string& orientation, bool infinite, long long tileW, long long tileH,
                     long long w, long long h, TiledMap& map) {
     if (orientation != "orthogonal")
-        return r.Fail("the map is " + (orientation.empty() ? std::string("of no orientation") : orientation) +
+        return r.Fail("the map is " + (orientation.empty() ? std::string("of no orientation") : Quote(orientation)) +
                       "; only orthogonal maps make levels");
     if (infinite) return r.Fail("the map is infinite; turn that off in the map properties (fixed size)");
     if (tileW != kMapTileSize || tileH != kMapTileSize)
@@ -226,6 +491,9 @@ bool CheckMapHeader(const Reader& r, const std::string& orientation, bool infini
                       " pixels; levels use 24 x 24");
     if (w < 1 || h < 1 || w > 32767 || h > 32767)
         return r.Fail("the map is " + std::to_string(w) + " x " + std::to_string(h) + " tiles; 1 to 32767 each way fit");
+    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxLevelCells)
+        return r.Fail("the map is " + std::to_string(w) + " x " + std::to_string(h) + " tiles, more than the " +
+                      std::to_string(kMaxLevelCells) + " cells a level may have (e.g. 4096 x 1024)");
     map.width = static_cast<int32_t>(w);
     map.height = static_cast<int32_t>(h);
     return true;
@@ -239,6 +507,15 @@ bool CheckTilesetShape(const Reader& r, const std::string& name, long long tileW
     if (spacing != 0 || margin != 0)
         return r.Fail("tileset " + Quote(name) + " has spacing or a margin; the engine cuts tiles edge to edge");
     return true;
+}
+
+// Every object reaches the writer as its bounding box. Tiled places a tile
+// object by its bottom-left corner (a rectangle by its top-left) and, before
+// version 0.10, saved no size for it: the tile's own size.
+void FinishObject(MapObject& object) {
+    if (object.gid == 0) return;
+    if (object.width == 0.0f && object.height == 0.0f) object.width = object.height = static_cast<float>(kMapTileSize);
+    object.y -= object.height;
 }
 
 // ---------------------------------------------------------------- XML
@@ -261,7 +538,18 @@ bool XmlFloat(const Reader& r, const pugi::xml_node& node, const char* attr, flo
         out = 0.0f;
         return true;
     }
-    if (!ParseFiniteFloat(a.value(), out)) return r.Fail(owner + " has the damaged " + attr + " " + Quote(a.value()));
+    if (!ParseFiniteFloat(a.value(), out, kMaxLevelCoordinate))
+        return r.Fail(owner + " has the damaged " + attr + " " + Quote(a.value()));
+    return true;
+}
+
+// A field that is 0 or 1 (false or true); anything else is damage, not
+// "true".
+bool XmlFlag(const Reader& r, const pugi::xml_node& node, const char* attr, bool& out, const std::string& owner) {
+    long long v = 0;
+    if (!XmlInt(r, node, attr, 0, v, owner)) return false;
+    if (v != 0 && v != 1) return r.Fail(owner + " has the damaged " + attr + " " + Quote(node.attribute(attr).value()) + "; 0 or 1 expected");
+    out = v == 1;
     return true;
 }
 
@@ -315,7 +603,7 @@ bool XmlTilesetBody(const Reader& r, const pugi::xml_node& ts, MapTileset& out) 
     return true;
 }
 
-bool ReadTilesetFile(const std::string& path, MapTileset& out, std::string& error);
+bool ReadTilesetFile(const Reader& from, const std::string& path, MapTileset& out);
 
 bool XmlLayers(const Reader& r, const pugi::xml_node& parent, float offsetX, float offsetY, int depth, TiledMap& map) {
     if (depth > kMaxGroupDepth) return r.Fail("the layer groups nest too deep");
@@ -341,7 +629,7 @@ bool XmlLayers(const Reader& r, const pugi::xml_node& parent, float offsetX, flo
             long long w, h;
             if (!XmlInt(r, node, "width", map.width, w, owner) || !XmlInt(r, node, "height", map.height, h, owner))
                 return false;
-            if (!CheckLayerSize(r, layer.name, w, h)) return false;
+            if (!CheckLayerSize(r, layer.name, w, h, map)) return false;
             layer.width = static_cast<int32_t>(w);
             layer.height = static_cast<int32_t>(h);
             const pugi::xml_node data = node.child("data");
@@ -386,6 +674,7 @@ bool XmlLayers(const Reader& r, const pugi::xml_node& parent, float offsetX, flo
                 if (rotation != 0.0f) return r.Fail(what + " is rotated; level zones are upright rectangles");
                 if (gid < 0) return r.Fail(what + " has the damaged tile " + std::to_string(gid));
                 object.gid = static_cast<uint32_t>(gid) & ~kGidFlagMask;
+                FinishObject(object);
                 object.x += ox;
                 object.y += oy;
                 if (!XmlProperties(r, o, what, object.properties)) return false;
@@ -407,19 +696,19 @@ bool XmlLayers(const Reader& r, const pugi::xml_node& parent, float offsetX, flo
     return true;
 }
 
-bool ReadXmlMap(const Reader& r, const std::string& text, TiledMap& map) {
+bool ReadXmlMap(const Reader& r, std::string& text, TiledMap& map) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-    if (!parsed) return r.Fail("damaged XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
+    if (!ParseXml(r, text, doc)) return false;
     const pugi::xml_node root = doc.child("map");
     if (!root) return r.Fail("no <map> element; this is not a Tiled map");
-    long long tileW, tileH, w, h, infinite;
+    long long tileW, tileH, w, h;
+    bool infinite = false;
     const std::string owner = "the map";
     if (!XmlInt(r, root, "tilewidth", 0, tileW, owner) || !XmlInt(r, root, "tileheight", 0, tileH, owner) ||
         !XmlInt(r, root, "width", 0, w, owner) || !XmlInt(r, root, "height", 0, h, owner) ||
-        !XmlInt(r, root, "infinite", 0, infinite, owner))
+        !XmlFlag(r, root, "infinite", infinite, owner))
         return false;
-    if (!CheckMapHeader(r, root.attribute("orientation").value(), infinite != 0, tileW, tileH, w, h, map)) return false;
+    if (!CheckMapHeader(r, root.attribute("orientation").value(), infinite, tileW, tileH, w, h, map)) return false;
     for (const pugi::xml_node& ts : root.children("tileset")) {
         MapTileset set;
         long long first;
@@ -427,7 +716,7 @@ bool ReadXmlMap(const Reader& r, const std::string& text, TiledMap& map) {
         if (first < 1 || first > static_cast<long long>(~kGidFlagMask))
             return r.Fail("a tileset has the first tile id " + std::to_string(first));
         if (ts.attribute("source")) {
-            if (!ReadTilesetFile(Join(r.folder, ts.attribute("source").value()), set, *r.error)) return false;
+            if (!ReadTilesetFile(r, Join(r.folder, ts.attribute("source").value()), set)) return false;
         } else if (!XmlTilesetBody(r, ts, set)) {
             return false;
         }
@@ -439,15 +728,21 @@ bool ReadXmlMap(const Reader& r, const std::string& text, TiledMap& map) {
 
 // ---------------------------------------------------------------- JSON
 
+// The member `key`, or null when it is absent or null.
 const json* Member(const json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::string JsonString(const json& object, const char* key) {
+// A text field: empty when absent; any other kind of value is damage.
+bool JsonText(const Reader& r, const json& object, const char* key, std::string& out, const std::string& owner) {
+    out.clear();
     const json* v = Member(object, key);
-    return v && v->is_string() ? v->get<std::string>() : std::string();
+    if (!v) return true;
+    if (!v->is_string()) return r.Fail(owner + " has the " + key + " " + Describe(*v) + ", which is not text");
+    out = v->get_ref<const std::string&>();
+    return true;
 }
 
 bool JsonInt(const Reader& r, const json& object, const char* key, long long fallback, long long& out,
@@ -459,46 +754,60 @@ bool JsonInt(const Reader& r, const json& object, const char* key, long long fal
     }
     if (v->is_number_unsigned()) {
         const uint64_t u = v->get<uint64_t>();
-        if (u > UINT32_MAX) return r.Fail(owner + " has the out-of-range " + key + " " + v->dump());
+        if (u > UINT32_MAX) return r.Fail(owner + " has the out-of-range " + key + " " + Describe(*v));
         out = static_cast<long long>(u);
         return true;
     }
     if (v->is_number_integer()) {
         const int64_t s = v->get<int64_t>();
-        if (s < INT32_MIN) return r.Fail(owner + " has the out-of-range " + key + " " + v->dump());
+        if (s < INT32_MIN) return r.Fail(owner + " has the out-of-range " + key + " " + Describe(*v));
         out = s;
         return true;
     }
-    return r.Fail(owner + " has the non-integer " + key + " " + v->dump().substr(0, 40));
+    return r.Fail(owner + " has the non-integer " + key + " " + Describe(*v));
 }
 
 bool JsonFloat(const Reader& r, const json& object, const char* key, float& out, const std::string& owner) {
     const json* v = Member(object, key);
     out = 0.0f;
     if (!v) return true;
-    if (!v->is_number() || !std::isfinite(v->get<double>()) || std::fabs(v->get<double>()) > 1e9)
-        return r.Fail(owner + " has the damaged " + key + " " + v->dump().substr(0, 40));
+    if (!v->is_number() || !std::isfinite(v->get<double>()) || std::fabs(v->get<double>()) > kMaxLevelCoordinate)
+        return r.Fail(owner + " has the damaged " + key + " " + Describe(*v));
     out = static_cast<float>(v->get<double>());
     return true;
 }
 
-bool JsonBool(const json& object, const char* key) {
+// true, false, 1 or 0; anything else is damage, not "true".
+bool JsonFlag(const Reader& r, const json& object, const char* key, bool& out, const std::string& owner) {
     const json* v = Member(object, key);
-    return v && ((v->is_boolean() && v->get<bool>()) || (v->is_number() && v->get<double>() != 0));
+    out = false;
+    if (!v) return true;
+    if (v->is_boolean()) {
+        out = v->get<bool>();
+        return true;
+    }
+    if (v->is_number_integer() || v->is_number_unsigned()) {
+        const int64_t n = v->get<int64_t>();
+        if (n == 0 || n == 1) {
+            out = n == 1;
+            return true;
+        }
+    }
+    return r.Fail(owner + " has the damaged " + key + " " + Describe(*v) + "; true or false expected");
 }
 
 bool JsonProperties(const Reader& r, const json& node, const std::string& owner, MapProperties& out) {
     const json* props = Member(node, "properties");
     if (!props) return true;
-    auto add = [&](const std::string& key, const std::string& type, const json& value) {
+    auto add = [&](const std::string& key, const std::string& type, const json* value) {
         std::string raw;
-        if (value.is_string()) raw = value.get<std::string>();
-        else if (value.is_boolean()) raw = value.get<bool>() ? "true" : "false";
-        else if (value.is_number()) raw = value.dump();
-        else if (value.is_null()) raw = "";
+        if (!value) raw = "";
+        else if (value->is_string()) raw = value->get_ref<const std::string&>();
+        else if (value->is_boolean()) raw = value->get<bool>() ? "true" : "false";
+        else if (value->is_number()) raw = value->dump();
         else
-            return r.Fail("property " + Quote(key) + " of " + owner + " has a value a level cannot store (" +
-                          std::string(value.type_name()) + ")");
+            return r.Fail("property " + Quote(key) + " of " + owner + " has a value a level cannot store " +
+                          Describe(*value));
         std::string text;
         if (!PropertyText(r, owner, key, type, raw, text)) return false;
         out.emplace_back(key, text);
@@ -506,10 +815,12 @@ bool JsonProperties(const Reader& r, const json& node, const std::string& owner,
     };
     if (props->is_array()) {
         for (const json& p : *props) {
-            if (!p.is_object() || !Member(p, "name") || !Member(p, "name")->is_string())
-                return r.Fail("a property of " + owner + " has no name");
-            const json* value = Member(p, "value");
-            if (!add(JsonString(p, "name"), JsonString(p, "type"), value ? *value : json())) return false;
+            const json* name = Member(p, "name");
+            if (!name || !name->is_string()) return r.Fail("a property of " + owner + " has no name");
+            std::string type;
+            if (!JsonText(r, p, "type", type, "property " + Quote(name->get_ref<const std::string&>()) + " of " + owner) ||
+                !add(name->get_ref<const std::string&>(), type, Member(p, "value")))
+                return false;
         }
         return true;
     }
@@ -518,8 +829,8 @@ bool JsonProperties(const Reader& r, const json& node, const std::string& owner,
         const json* types = Member(node, "propertytypes");
         for (const auto& [key, value] : props->items()) {
             std::string type;
-            if (types) type = JsonString(*types, key.c_str());
-            if (!add(key, type, value)) return false;
+            if (types && !JsonText(r, *types, key.c_str(), type, "the property types of " + owner)) return false;
+            if (!add(key, type, value.is_null() ? nullptr : &value)) return false;
         }
         return true;
     }
@@ -527,7 +838,7 @@ bool JsonProperties(const Reader& r, const json& node, const std::string& owner,
 }
 
 bool JsonTilesetBody(const Reader& r, const json& ts, MapTileset& out) {
-    out.name = JsonString(ts, "name");
+    if (!JsonText(r, ts, "name", out.name, "a tileset")) return false;
     const std::string owner = "tileset " + Quote(out.name);
     long long tileW, tileH, spacing, margin, count;
     if (!JsonInt(r, ts, "tilewidth", 0, tileW, owner) || !JsonInt(r, ts, "tileheight", 0, tileH, owner) ||
@@ -542,16 +853,74 @@ bool JsonTilesetBody(const Reader& r, const json& ts, MapTileset& out) {
                 return r.Fail(owner + " has a tile with its own sub-rectangle, which levels cannot draw");
         }
     }
-    const std::string image = JsonString(ts, "image");
+    std::string image, trans;
+    if (!JsonText(r, ts, "image", image, owner) || !JsonText(r, ts, "transparentcolor", trans, owner)) return false;
     if (image.empty()) return r.Fail(owner + " has no image");
     out.imagePath = Join(r.folder, image);
-    if (const std::string t = JsonString(ts, "transparentcolor"); !t.empty()) {
+    if (!trans.empty()) {
         MapColour c;
-        if (!ParseColour(t, c)) return r.Fail(owner + " has the damaged transparent colour " + Quote(t));
+        if (!ParseColour(trans, c)) return r.Fail(owner + " has the damaged transparent colour " + Quote(trans));
         out.transparent = c;
     }
     out.declaredTileCount = count > 0 && count <= UINT32_MAX ? static_cast<uint32_t>(count) : 0;
     out.origin = r.file;
+    return true;
+}
+
+bool JsonObject(const Reader& r, const json& o, const std::string& owner, float ox, float oy, MapObject& object) {
+    if (!o.is_object()) return r.Fail("an object of " + owner + " is damaged");
+    const json* id = Member(o, "id");
+    if (!JsonText(r, o, "name", object.name, "an object (id " + (id ? Describe(*id) : std::string("?")) + ") of " + owner))
+        return false;
+    const std::string what = "object " + Quote(object.name) + " (id " + (id ? Describe(*id) : std::string("?")) + ")";
+    if (!JsonText(r, o, "type", object.type, what)) return false;
+    if (object.type.empty() && !JsonText(r, o, "class", object.type, what)) return false;
+    if (Member(o, "template"))
+        return r.Fail(what + " comes from a template; detach it (Tiled: Replace with template's copy)");
+    if (Member(o, "polygon") || Member(o, "polyline") || Member(o, "text"))
+        return r.Fail(what + " is a polygon, polyline or text; levels take rectangles, ellipses, points and tiles");
+    float rotation = 0;
+    long long gid = 0;
+    if (!JsonFloat(r, o, "x", object.x, what) || !JsonFloat(r, o, "y", object.y, what) ||
+        !JsonFloat(r, o, "width", object.width, what) || !JsonFloat(r, o, "height", object.height, what) ||
+        !JsonFloat(r, o, "rotation", rotation, what) || !JsonInt(r, o, "gid", 0, gid, what))
+        return false;
+    if (rotation != 0.0f) return r.Fail(what + " is rotated; level zones are upright rectangles");
+    if (gid < 0) return r.Fail(what + " has the damaged tile " + std::to_string(gid));
+    object.gid = static_cast<uint32_t>(gid) & ~kGidFlagMask;
+    FinishObject(object);
+    object.x += ox;
+    object.y += oy;
+    return JsonProperties(r, o, what, object.properties);
+}
+
+bool JsonTileData(const Reader& r, const json& node, MapLayer& layer, const TiledMap& map) {
+    const std::string owner = "tile layer " + Quote(layer.name);
+    if (Member(node, "chunks")) return r.Fail(owner + " is stored in chunks (an infinite map)");
+    long long w, h;
+    if (!JsonInt(r, node, "width", map.width, w, owner) || !JsonInt(r, node, "height", map.height, h, owner))
+        return false;
+    if (!CheckLayerSize(r, layer.name, w, h, map)) return false;
+    layer.width = static_cast<int32_t>(w);
+    layer.height = static_cast<int32_t>(h);
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const json* data = Member(node, "data");
+    if (!data) return r.Fail(owner + " has no data");
+    if (data->is_string()) {
+        std::string encoding, compression;
+        if (!JsonText(r, node, "encoding", encoding, owner) || !JsonText(r, node, "compression", compression, owner))
+            return false;
+        return DecodeTileData(r, layer.name, encoding, compression, data->get_ref<const std::string&>(), cells, layer.gids);
+    }
+    if (!data->is_array()) return r.Fail(owner + " has damaged data " + Describe(*data));
+    if (data->size() != cells)
+        return r.Fail(owner + " has " + std::to_string(data->size()) + " tiles for " + std::to_string(cells) + " cells");
+    layer.gids.reserve(cells);
+    for (const json& v : *data) {
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > UINT32_MAX)
+            return r.Fail(owner + " has the damaged tile " + Describe(v));
+        layer.gids.push_back(static_cast<uint32_t>(v.get<uint64_t>()));
+    }
     return true;
 }
 
@@ -561,9 +930,10 @@ bool JsonLayers(const Reader& r, const json& list, float offsetX, float offsetY,
     for (const json& node : list) {
         if (!node.is_object()) return r.Fail("a layer is damaged");
         MapLayer layer;
-        layer.name = JsonString(node, "name");
-        const std::string type = JsonString(node, "type");
+        std::string type;
+        if (!JsonText(r, node, "name", layer.name, "a layer")) return false;
         const std::string owner = "layer " + Quote(layer.name);
+        if (!JsonText(r, node, "type", type, owner)) return false;
         float ox = 0, oy = 0;
         if (!JsonFloat(r, node, "offsetx", ox, owner) || !JsonFloat(r, node, "offsety", oy, owner)) return false;
         ox += offsetX;
@@ -578,64 +948,16 @@ bool JsonLayers(const Reader& r, const json& list, float offsetX, float offsetY,
             layer.kind = MapLayer::Kind::Tile;
             if (ox != 0.0f || oy != 0.0f)
                 return r.Fail("tile layer " + Quote(layer.name) + " is offset; levels draw tiles on the grid");
-            if (Member(node, "chunks")) return r.Fail("tile layer " + Quote(layer.name) + " is stored in chunks (an infinite map)");
-            long long w, h;
-            if (!JsonInt(r, node, "width", map.width, w, owner) || !JsonInt(r, node, "height", map.height, h, owner))
-                return false;
-            if (!CheckLayerSize(r, layer.name, w, h)) return false;
-            layer.width = static_cast<int32_t>(w);
-            layer.height = static_cast<int32_t>(h);
-            const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-            const json* data = Member(node, "data");
-            if (!data) return r.Fail("tile layer " + Quote(layer.name) + " has no data");
-            if (data->is_string()) {
-                std::string encoding = JsonString(node, "encoding");
-                if (!DecodeTileData(r, layer.name, encoding, JsonString(node, "compression"), data->get<std::string>(),
-                                    cells, layer.gids))
-                    return false;
-            } else if (data->is_array()) {
-                if (data->size() != cells)
-                    return r.Fail("tile layer " + Quote(layer.name) + " has " + std::to_string(data->size()) +
-                                  " tiles for " + std::to_string(cells) + " cells");
-                layer.gids.reserve(cells);
-                for (const json& v : *data) {
-                    if (!v.is_number_unsigned() || v.get<uint64_t>() > UINT32_MAX)
-                        return r.Fail("tile layer " + Quote(layer.name) + " has the damaged tile " + v.dump().substr(0, 20));
-                    layer.gids.push_back(static_cast<uint32_t>(v.get<uint64_t>()));
-                }
-            } else {
-                return r.Fail("tile layer " + Quote(layer.name) + " has damaged data");
-            }
+            if (!JsonTileData(r, node, layer, map)) return false;
         } else if (type == "objectgroup") {
             layer.kind = MapLayer::Kind::Object;
-            const json* objects = Member(node, "objects");
-            if (objects && !objects->is_array()) return r.Fail("the objects of " + owner + " are damaged");
-            for (const json& o : objects ? *objects : json::array()) {
-                MapObject object;
-                object.name = JsonString(o, "name");
-                object.type = Member(o, "type") ? JsonString(o, "type") : JsonString(o, "class");
-                if (object.type.empty()) object.type = JsonString(o, "class");
-                if (!o.is_object()) return r.Fail("an object of " + owner + " is damaged");
-                const json* id = Member(o, "id");
-                const std::string what =
-                    "object " + Quote(object.name) + " (id " + (id ? id->dump().substr(0, 12) : std::string("?")) + ")";
-                if (Member(o, "template"))
-                    return r.Fail(what + " comes from a template; detach it (Tiled: Replace with template's copy)");
-                if (Member(o, "polygon") || Member(o, "polyline") || Member(o, "text"))
-                    return r.Fail(what + " is a polygon, polyline or text; levels take rectangles, ellipses, points and tiles");
-                float rotation = 0;
-                long long gid = 0;
-                if (!JsonFloat(r, o, "x", object.x, what) || !JsonFloat(r, o, "y", object.y, what) ||
-                    !JsonFloat(r, o, "width", object.width, what) || !JsonFloat(r, o, "height", object.height, what) ||
-                    !JsonFloat(r, o, "rotation", rotation, what) || !JsonInt(r, o, "gid", 0, gid, what))
-                    return false;
-                if (rotation != 0.0f) return r.Fail(what + " is rotated; level zones are upright rectangles");
-                if (gid < 0) return r.Fail(what + " has the damaged tile " + std::to_string(gid));
-                object.gid = static_cast<uint32_t>(gid) & ~kGidFlagMask;
-                object.x += ox;
-                object.y += oy;
-                if (!JsonProperties(r, o, what, object.properties)) return false;
-                layer.objects.push_back(std::move(object));
+            if (const json* objects = Member(node, "objects")) {
+                if (!objects->is_array()) return r.Fail("the objects of " + owner + " are damaged");
+                for (const json& o : *objects) {
+                    MapObject object;
+                    if (!JsonObject(r, o, owner, ox, oy, object)) return false;
+                    layer.objects.push_back(std::move(object));
+                }
             }
         } else if (type == "imagelayer") {
             layer.kind = MapLayer::Kind::Image;
@@ -643,10 +965,13 @@ bool JsonLayers(const Reader& r, const json& list, float offsetX, float offsetY,
             if (!JsonFloat(r, node, "x", x, owner) || !JsonFloat(r, node, "y", y, owner)) return false;
             layer.x = ox + x;
             layer.y = oy + y;
-            if (const std::string image = JsonString(node, "image"); !image.empty()) layer.imagePath = Join(r.folder, image);
-            if (const std::string t = JsonString(node, "transparentcolor"); !t.empty()) {
+            std::string image, trans;
+            if (!JsonText(r, node, "image", image, owner) || !JsonText(r, node, "transparentcolor", trans, owner))
+                return false;
+            if (!image.empty()) layer.imagePath = Join(r.folder, image);
+            if (!trans.empty()) {
                 MapColour c;
-                if (!ParseColour(t, c)) return r.Fail(owner + " has the damaged transparent colour " + Quote(t));
+                if (!ParseColour(trans, c)) return r.Fail(owner + " has the damaged transparent colour " + Quote(trans));
                 layer.transparent = c;
             }
         } else {
@@ -658,26 +983,31 @@ bool JsonLayers(const Reader& r, const json& list, float offsetX, float offsetY,
 }
 
 bool ReadJsonMap(const Reader& r, const std::string& text, TiledMap& map) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return r.Fail("damaged JSON; this is not a Tiled map");
-    if (JsonString(root, "type") != "map") return r.Fail("the JSON is not a Tiled map (its type is not \"map\")");
-    long long tileW, tileH, w, h;
+    json root;
+    if (!ParseJson(r, text, root, "map")) return false;
     const std::string owner = "the map";
+    std::string type, orientation;
+    if (!JsonText(r, root, "type", type, owner)) return false;
+    if (type != "map") return r.Fail("the JSON is not a Tiled map (its type is not \"map\")");
+    long long tileW, tileH, w, h;
+    bool infinite = false;
     if (!JsonInt(r, root, "tilewidth", 0, tileW, owner) || !JsonInt(r, root, "tileheight", 0, tileH, owner) ||
-        !JsonInt(r, root, "width", 0, w, owner) || !JsonInt(r, root, "height", 0, h, owner))
+        !JsonInt(r, root, "width", 0, w, owner) || !JsonInt(r, root, "height", 0, h, owner) ||
+        !JsonText(r, root, "orientation", orientation, owner) || !JsonFlag(r, root, "infinite", infinite, owner))
         return false;
-    if (!CheckMapHeader(r, JsonString(root, "orientation"), JsonBool(root, "infinite"), tileW, tileH, w, h, map))
-        return false;
+    if (!CheckMapHeader(r, orientation, infinite, tileW, tileH, w, h, map)) return false;
     if (const json* sets = Member(root, "tilesets")) {
         if (!sets->is_array()) return r.Fail("the tileset list is damaged");
         for (const json& ts : *sets) {
             MapTileset set;
             long long first;
-            if (!JsonInt(r, ts, "firstgid", 0, first, "a tileset")) return false;
+            std::string source;
+            if (!JsonInt(r, ts, "firstgid", 0, first, "a tileset") || !JsonText(r, ts, "source", source, "a tileset"))
+                return false;
             if (first < 1 || first > static_cast<long long>(~kGidFlagMask))
                 return r.Fail("a tileset has the first tile id " + std::to_string(first));
-            if (const std::string source = JsonString(ts, "source"); !source.empty()) {
-                if (!ReadTilesetFile(Join(r.folder, source), set, *r.error)) return false;
+            if (!source.empty()) {
+                if (!ReadTilesetFile(r, Join(r.folder, source), set)) return false;
             } else if (!JsonTilesetBody(r, ts, set)) {
                 return false;
             }
@@ -689,21 +1019,22 @@ bool ReadJsonMap(const Reader& r, const std::string& text, TiledMap& map) {
     return layers ? JsonLayers(r, *layers, 0.0f, 0.0f, 0, map) : true;
 }
 
-// An external tileset, .tsx or JSON, whichever the file holds.
-bool ReadTilesetFile(const std::string& path, MapTileset& out, std::string& error) {
-    const Reader r{path, FolderOf(path), &error};
+// An external tileset, .tsx or JSON, whichever the file holds. It shares
+// the map's text budget, so many references to one big file stay bounded.
+bool ReadTilesetFile(const Reader& from, const std::string& path, MapTileset& out) {
+    const Reader r{path, FolderOf(path), from.error, from.budget};
     std::string text, why;
-    if (!LoadText(path, text, why)) return r.Fail("the tileset file " + why);
+    if (!LoadFile(path, r.budget->textBytes, text, why) || !PrepareText(*r.budget, text, why))
+        return r.Fail("the tileset file " + why);
     if (StartsAsXml(text)) {
         pugi::xml_document doc;
-        const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-        if (!parsed) return r.Fail("damaged XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
+        if (!ParseXml(r, text, doc)) return false;
         const pugi::xml_node ts = doc.child("tileset");
         if (!ts) return r.Fail("no <tileset> element; this is not a Tiled tileset");
         return XmlTilesetBody(r, ts, out);
     }
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return r.Fail("damaged JSON; this is not a Tiled tileset");
+    json root;
+    if (!ParseJson(r, text, root, "tileset")) return false;
     return JsonTilesetBody(r, root, out);
 }
 
@@ -748,39 +1079,29 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
 }
 
 bool Inflate(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out) {
-    out.clear();
-    z_stream z{};
-    // 15 + 32: a zlib or a gzip header, whichever is there.
-    if (inflateInit2(&z, 15 + 32) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(std::min<size_t>(in.size(), UINT32_MAX));
-    uint8_t chunk[65536];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
-        status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        const size_t produced = sizeof chunk - z.avail_out;
-        if (out.size() + produced > limit) {
-            status = Z_BUF_ERROR;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (status == Z_OK && produced == 0 && z.avail_in == 0) {
-            status = Z_BUF_ERROR;  // the stream ends early
-            break;
-        }
-    }
-    inflateEnd(&z);
-    return status == Z_STREAM_END;
+    std::string plain;
+    const bool done = InflateInto(in.data(), in.size(), limit, plain) == InflateResult::Done;
+    out.assign(plain.begin(), plain.end());
+    return done;
+}
+
+bool ReadTiledMapText(const std::string& path, std::string text, TiledMap& map, std::string& error) {
+    map = TiledMap{};
+    map.path = path;
+    Budget budget;
+    const Reader r{path, FolderOf(path), &error, &budget};
+    std::string why;
+    if (!PrepareText(budget, text, why)) return r.Fail("the map file " + why);
+    return StartsAsXml(text) ? ReadXmlMap(r, text, map) : ReadJsonMap(r, text, map);
 }
 
 bool ReadTiledMap(const std::string& path, TiledMap& map, std::string& error) {
-    map = TiledMap{};
-    map.path = path;
-    const Reader r{path, FolderOf(path), &error};
     std::string text, why;
-    if (!LoadText(path, text, why)) return r.Fail("the map file " + why);
-    return StartsAsXml(text) ? ReadXmlMap(r, text, map) : ReadJsonMap(r, text, map);
+    if (!LoadFile(path, kMaxMapTextBytes, text, why)) {
+        map = TiledMap{};
+        map.path = path;
+        error = path + ": the map file " + why;
+        return false;
+    }
+    return ReadTiledMapText(path, std::move(text), map, error);
 }
