@@ -11,10 +11,11 @@ cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 
 # A short fuzz run of the readers of untrusted files (lump directory, IMAGE
-# and PALETTE payloads) with clang's libFuzzer, on a copy of the seeds so the
-# corpus in the build stays small. Each fuzzer's whole output goes to
-# build-fuzz/logs/<fuzzer>.log and one line per fuzzer is printed from its
-# final stats. Any crash or sanitizer report fails the script, after every
+# and PALETTE payloads, the tiled and line-art level readers, and the reader
+# of maps saved by the Tiled editor) with clang's libFuzzer, on a copy of the
+# seeds so the corpus in the build stays small; about 20 s each. Each
+# fuzzer's whole output goes to build-fuzz/logs/<fuzzer>.log and one line
+# per fuzzer is printed from its final stats. Any crash or sanitizer report fails the script, after every
 # fuzzer has run; its reproducer is kept in build-fuzz/artifacts/.
 cmake -S tools/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
@@ -25,8 +26,10 @@ fuzz_work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
 fuzz_failed=0
 echo
-for fuzzer in lump_file image_payload palette_payload; do
-  corpus=${fuzzer%%_*}
+# Each fuzzer with its seed folder.
+for entry in lump_file:lump image_payload:image palette_payload:palette level:level tiled_map:map; do
+  fuzzer=${entry%%:*}
+  corpus=${entry##*:}
   log="build-fuzz/logs/fuzz_$fuzzer.log"
   cp -r "build-fuzz/corpus/$corpus" "$fuzz_work/$corpus"
   # close_fd_mask=2 silences the readers' messages about damaged input;
