@@ -13,8 +13,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The endings in the order they are stripped: ".tmx.gz" before ".gz" would
-// be wrong, so the longest comes first.
+// What the editor saves; ".tmx.gz" is one ending, taken off whole.
 const char* const kMapEndings[] = {".tmx.gz", ".tmx", ".json"};
 
 }  // namespace
