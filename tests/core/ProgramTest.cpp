@@ -1,6 +1,7 @@
 // Starts the real program inside the assembled game tree, headless and in a
 // real window under a private Xvfb, and reads what it logged.
 
+#include "support/GameTree.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,9 +121,15 @@ TEST(Program, WindowedUnderXvfb) {
     std::string dir = MakeTempDir("windowed");
     std::string shot = dir + "/shot.png";
 
+    // The demo's own configuration with the frame-rate counter switched on
+    // (the demo ships with it off).
+    std::ifstream configuration(IRONVALE_GAME_DIR "/Configuration.lua");
+    std::stringstream text;
+    text << configuration.rdbuf() << "\nOM_SetOption(\"ShowFPS\", true)\n";
+    const std::string tree = MakeGameTree(IRONVALE_GAME_DIR, "windowed-fps", {{"Configuration.lua", text.str()}});
+
     // No tick limit: the run lasts until the test closes the window.
-    ChildProcess game(Args({"-startupdebug", "-logfps", "-screenshot", shot}),
-                      WindowedProgramIn(IRONVALE_GAME_DIR, x));
+    ChildProcess game(Args({"-startupdebug", "-logfps", "-screenshot", shot}), WindowedProgramIn(tree, x));
     ASSERT_TRUE(game.Started());
     // The first measured rate comes a second into the main loop; the window
     // is up from before the loop until the test closes it.
@@ -159,7 +167,7 @@ TEST(Program, WindowedUnderXvfb) {
 
     // The screenshot is the last 800x600 frame: black but for the FPS text,
     // centred on x 450 of the 480 x 360 screen just above y 10 (750, 16 in
-    // the window).
+    // the window), its last digit short of the right edge.
     ASSERT_TRUE(al_init());
     ASSERT_TRUE(al_init_image_addon());
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
@@ -184,6 +192,33 @@ TEST(Program, WindowedUnderXvfb) {
     EXPECT_GT(litPixels(700, 0, 800, 18), 40);
     EXPECT_EQ(litPixels(700, 18, 800, 60), 0);
     EXPECT_EQ(litPixels(0, 0, 640, 600), 0);
+    EXPECT_EQ(litPixels(794, 0, 800, 600), 0);
+    al_destroy_bitmap(bmp);
+}
+
+// The demo as shipped shows no frame-rate counter: its last frame on the
+// title is black all over.
+TEST(Program, TheDemoShowsNoFrameRateByDefault) {
+    XvfbServer x;
+    ASSERT_TRUE(x.Running()) << x.Error();
+    const std::string shot = MakeTempDir("no-fps") + "/shot.png";
+    const ProcessResult run =
+        RunProcess(Args({"-ticks", "30", "-screenshot", shot}), WindowedProgramIn(IRONVALE_GAME_DIR, x));
+    ASSERT_TRUE(ExitedCleanly(run));
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_image_addon());
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bmp = al_load_bitmap(shot.c_str());
+    ASSERT_NE(bmp, nullptr);
+    int lit = 0;
+    for (int y = 0; y < al_get_bitmap_height(bmp); ++y) {
+        for (int x = 0; x < al_get_bitmap_width(bmp); ++x) {
+            unsigned char r, g, b;
+            al_unmap_rgb(al_get_pixel(bmp, x, y), &r, &g, &b);
+            lit += r + g + b > 0;
+        }
+    }
+    EXPECT_EQ(lit, 0);
     al_destroy_bitmap(bmp);
 }
 
