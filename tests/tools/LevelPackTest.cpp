@@ -786,6 +786,22 @@ const HostileCase kHostile[] = {
     {"TmxInfiniteIsTwo", "src/map.tmx",
      [](const std::string& t, const std::string&) { return Replace(t, "infinite=\"0\"", "infinite=\"2\""); },
      "the map has the damaged infinite '2'; 0 or 1 expected"},
+    // A picture bomb: a few bytes whose header declares 60000 x 60000
+    // pixels, which a decoder would allocate whole (14 GB).
+    {"TilesetPictureDeclaresAHugeSize", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                         0, 0, 0xea, 0x60, 0, 0, 0xea, 0x60, 8, 6, 0, 0, 0};
+         std::ofstream("src/art/huge.png", std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+         return Replace(t, "art/art.png", "art/huge.png");
+     },
+     "image 'src/art/huge.png' is 60000 x 60000 pixels"},
+    {"TilesetPictureIsNoPng", "src/map.tmx",
+     [](const std::string& t, const std::string&) {
+         std::ofstream("src/art/plain.png", std::ios::binary) << "BM not a png at all, just some bytes";
+         return Replace(t, "art/art.png", "art/plain.png");
+     },
+     "image 'src/art/plain.png' is not a PNG picture"},
     {"JsonLayerNameIsNoText", "src/map.json",
      [](const std::string&, const std::string& j) { return Replace(j, "\"name\": \"Things\"", "\"name\": [[1]]"); },
      "a layer has the name (an array), which is not text"},

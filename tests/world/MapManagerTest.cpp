@@ -480,7 +480,9 @@ TEST_F(MapStartTest, TheMapPlacesThePlayerAndTheViewUnlessTheScriptDoes) {
         ::testing::internal::GetCapturedStderr();
         PlayerPosition(x, y);
         // (A level without any start leaves the respawn point where it was.)
-        if (!c.objects.empty() || c.script) EXPECT_EQ(x, c.x);
+        if (!c.objects.empty() || c.script) {
+            EXPECT_EQ(x, c.x);
+        }
         if (!c.centred) {
             View(left, top);
             EXPECT_EQ(left, c.left);

@@ -2,11 +2,51 @@
 
 #include <allegro5/allegro.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "S3tc.h"
 
+namespace {
+
+// Pictures are decoded whole into memory: a small file that declares a huge
+// picture would make the decoder allocate gigabytes, so the size is read
+// from the PNG header first. 64 Mi pixels (256 MiB decoded) is far above
+// any tileset (32768 tiles fill 18.9 Mi pixels) or line-art level the
+// engine streams.
+constexpr uint64_t kMaxPicturePixels = uint64_t{1} << 26;
+
+bool CheckPngHeader(const std::string& path, std::string& error) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    uint8_t header[24] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read image '" + path + "'";
+        return false;
+    }
+    const size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (got < sizeof header || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+        error = "image '" + path + "' is not a PNG picture";
+        return false;
+    }
+    auto be32 = [&](int at) {
+        return static_cast<uint32_t>(header[at]) << 24 | static_cast<uint32_t>(header[at + 1]) << 16 |
+               static_cast<uint32_t>(header[at + 2]) << 8 | header[at + 3];
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > 65535 || h > 65535 || uint64_t{w} * h > kMaxPicturePixels) {
+        error = "image '" + path + "' is " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels; pictures are at most 65535 each way and 67108864 pixels in all";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool LoadRgba(const std::string& path, RgbaImage& image, std::string& error) {
+    if (!CheckPngHeader(path, error)) return false;
     // A memory bitmap without premultiplied alpha keeps the file's colours
     // exactly, and needs no display.
     const int oldFlags = al_get_new_bitmap_flags();
