@@ -13,13 +13,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 ProcessResult RunDemo(const std::string& log, ProcessOptions options) {
     return RunProcess({IRONVALE_BIN, "-headless", "-skipto", "TiledDemo", "-ticks", "40", "-seed", "7", "-statelog", log},
                       std::move(options));
@@ -32,7 +25,7 @@ TEST(StateLog, OneLinePerTickTheSameOnEveryRun) {
     ProcessResult second = RunDemo(dir + "/b.log", ProgramIn(IRONVALE_GAME_DIR));
     ASSERT_TRUE(ExitedCleanly(second)) << second.err;
     const std::string a = ReadFile(dir + "/a.log"), b = ReadFile(dir + "/b.log");
-    const auto lines = Lines(a);
+    const auto lines = SplitLines(a);
     ASSERT_EQ(lines.size(), 40u) << a;
     for (size_t i = 0; i < lines.size(); ++i) {
         unsigned tick = 0, bits[4] = {}, flags = 0;

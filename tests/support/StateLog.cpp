@@ -39,19 +39,15 @@ std::vector<LogLine> ParseStateLog(const std::string& text) {
     return lines;
 }
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-}  // namespace
-
 std::string FirstLogDifference(const std::string& a, const std::string& b) {
-    const auto la = Lines(a), lb = Lines(b);
+    const auto la = SplitLines(a), lb = SplitLines(b);
     for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
         const std::string x = i < la.size() ? la[i] : "(end)", y = i < lb.size() ? lb[i] : "(end)";
         if (x != y) return "line " + std::to_string(i + 1) + ":\n" + x + "\n" + y;

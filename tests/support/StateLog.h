@@ -29,6 +29,9 @@ uint32_t Bits(float f);
 // One LogLine per well-formed line of `text`, in order.
 std::vector<LogLine> ParseStateLog(const std::string& text);
 
+// The lines of `text`, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // The first line where two logs differ, both lines with their number; ""
 // when they agree line for line.
 std::string FirstLogDifference(const std::string& a, const std::string& b);

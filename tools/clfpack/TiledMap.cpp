@@ -509,13 +509,22 @@ bool CheckTilesetShape(const Reader& r, const std::string& name, long long tileW
     return true;
 }
 
-// Every object reaches the writer as its bounding box. Tiled places a tile
-// object by its bottom-left corner (a rectangle by its top-left) and, before
-// version 0.10, saved no size for it: the tile's own size.
-void FinishObject(MapObject& object) {
-    if (object.gid == 0) return;
-    if (object.width == 0.0f && object.height == 0.0f) object.width = object.height = static_cast<float>(kMapTileSize);
-    object.y -= object.height;
+// What both forms check and settle once an object's numbers are read. The
+// editor places a tile object by its bottom-left corner (a rectangle by its
+// top-left) and, before version 0.10, saved no size for it: the tile's own
+// size. Layer offsets move every object.
+bool FinishObject(const Reader& r, const std::string& what, float rotation, long long gid, float offsetX,
+                  float offsetY, MapObject& object) {
+    if (rotation != 0.0f) return r.Fail(what + " is rotated; level zones are upright rectangles");
+    if (gid < 0) return r.Fail(what + " has the damaged tile " + std::to_string(gid));
+    object.gid = static_cast<uint32_t>(gid) & ~kGidFlagMask;
+    if (object.gid != 0) {
+        if (object.width == 0.0f && object.height == 0.0f) object.width = object.height = static_cast<float>(kMapTileSize);
+        object.y -= object.height;
+    }
+    object.x += offsetX;
+    object.y += offsetY;
+    return true;
 }
 
 // ---------------------------------------------------------------- XML
@@ -671,12 +680,7 @@ bool XmlLayers(const Reader& r, const pugi::xml_node& parent, float offsetX, flo
                     !XmlFloat(r, o, "width", object.width, what) || !XmlFloat(r, o, "height", object.height, what) ||
                     !XmlFloat(r, o, "rotation", rotation, what) || !XmlInt(r, o, "gid", 0, gid, what))
                     return false;
-                if (rotation != 0.0f) return r.Fail(what + " is rotated; level zones are upright rectangles");
-                if (gid < 0) return r.Fail(what + " has the damaged tile " + std::to_string(gid));
-                object.gid = static_cast<uint32_t>(gid) & ~kGidFlagMask;
-                FinishObject(object);
-                object.x += ox;
-                object.y += oy;
+                if (!FinishObject(r, what, rotation, gid, ox, oy, object)) return false;
                 if (!XmlProperties(r, o, what, object.properties)) return false;
                 layer.objects.push_back(std::move(object));
             }
@@ -885,12 +889,7 @@ bool JsonObject(const Reader& r, const json& o, const std::string& owner, float 
         !JsonFloat(r, o, "width", object.width, what) || !JsonFloat(r, o, "height", object.height, what) ||
         !JsonFloat(r, o, "rotation", rotation, what) || !JsonInt(r, o, "gid", 0, gid, what))
         return false;
-    if (rotation != 0.0f) return r.Fail(what + " is rotated; level zones are upright rectangles");
-    if (gid < 0) return r.Fail(what + " has the damaged tile " + std::to_string(gid));
-    object.gid = static_cast<uint32_t>(gid) & ~kGidFlagMask;
-    FinishObject(object);
-    object.x += ox;
-    object.y += oy;
+    if (!FinishObject(r, what, rotation, gid, ox, oy, object)) return false;
     return JsonProperties(r, o, what, object.properties);
 }
 
