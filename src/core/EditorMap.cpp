@@ -3,9 +3,9 @@
 #include <set>
 #include <utility>
 
-#include "clfpack/LevelLumps.h"
-#include "clfpack/LumpWriter.h"
-#include "clfpack/TiledMap.h"
+#include "pack/LevelLumps.h"
+#include "pack/LumpWriter.h"
+#include "pack/TiledMap.h"
 
 namespace {
 

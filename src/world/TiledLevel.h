@@ -44,7 +44,7 @@ const std::string* FindLevelProperty(const LevelProperties& properties, const ch
 
 // The numbers a level gives (property values, positions) and what the
 // engine takes; clfpack refuses maps beyond the same ranges
-// (tools/clfpack/LevelLumps.cpp). Whole numbers are truncated toward zero.
+// (pack/LevelLumps.cpp). Whole numbers are truncated toward zero.
 struct LevelNumberRange {
     double lo, hi;
     bool whole;

@@ -12,11 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ImageLump.h"
-#include "LevelLumps.h"
-#include "LumpWriter.h"
-#include "Manifest.h"
-#include "PaletteLump.h"
+#include "pack/ImageLump.h"
+#include "pack/LevelLumps.h"
+#include "pack/LumpWriter.h"
+#include "pack/Manifest.h"
+#include "pack/PaletteLump.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clfpack/TiledMap.h"
+#include "pack/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiledMap map;

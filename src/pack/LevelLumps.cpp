@@ -1,4 +1,4 @@
-#include "LevelLumps.h"
+#include "pack/LevelLumps.h"
 
 #include <strings.h>
 
@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "ImageLump.h"
+#include "pack/ImageLump.h"
 
 namespace {
 

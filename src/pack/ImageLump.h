@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "LumpWriter.h"
-#include "Manifest.h"
+#include "pack/LumpWriter.h"
+#include "pack/Manifest.h"
 
 // A decoded picture: R, G, B, A bytes, rows tightly packed, top row first,
 // straight (not premultiplied) alpha.

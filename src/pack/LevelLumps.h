@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "LumpWriter.h"
-#include "TiledMap.h"
+#include "pack/LumpWriter.h"
+#include "pack/TiledMap.h"
 
 // Object types a tiled level takes (compared without regard to case, as
 // the engine does): the engine's own, "WarpZone0".."WarpZone9", and "Spawn"

@@ -1,4 +1,4 @@
-#include "S3tc.h"
+#include "pack/S3tc.h"
 
 #include <algorithm>
 #include <array>

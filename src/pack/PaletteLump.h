@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "LumpWriter.h"
-#include "Manifest.h"
+#include "pack/LumpWriter.h"
+#include "pack/Manifest.h"
 
 // Parses `text` (read from `path`, used in messages) into a PALETTE body.
 // On failure returns false with `error` naming the table's file and line.

@@ -1,4 +1,4 @@
-#include "LumpWriter.h"
+#include "pack/LumpWriter.h"
 
 #include <algorithm>
 #include <cstring>

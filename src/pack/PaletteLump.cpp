@@ -1,4 +1,4 @@
-#include "PaletteLump.h"
+#include "pack/PaletteLump.h"
 
 #include <charconv>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "ImageLump.h"
+#include "pack/ImageLump.h"
 
 namespace {
 

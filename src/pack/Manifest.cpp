@@ -1,4 +1,4 @@
-#include "Manifest.h"
+#include "pack/Manifest.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,11 @@
-#include "ImageLump.h"
+#include "pack/ImageLump.h"
 
 #include <allegro5/allegro.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "S3tc.h"
+#include "pack/S3tc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TiledMap.h"
+#include "pack/TiledMap.h"
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
