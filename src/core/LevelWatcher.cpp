@@ -5,11 +5,10 @@
 
 #include "core/DebugPrint.h"
 #include "core/EditorMap.h"
-#include "world/MapManager.h"
 
-LevelWatcher::LevelWatcher(MapManager& maps, std::string name, std::string mapPath,
+LevelWatcher::LevelWatcher(LevelReloadTarget target, std::string name, std::string mapPath,
                            const std::vector<std::string>& files)
-    : maps_(maps), name_(std::move(name)), mapPath_(std::move(mapPath)) {
+    : target_(std::move(target)), name_(std::move(name)), mapPath_(std::move(mapPath)) {
     if (!watcher_.IsOpen()) {
         std::fprintf(stderr, "Warning: -watch cannot watch files here (no inotify); level %s will not reload.\n",
                      name_.c_str());
@@ -37,7 +36,7 @@ void LevelWatcher::Check() {
     if (!watcher_.TakeChanges()) return;
     if (mapPath_.empty()) {
         WatchLevelFiles({});
-        maps_.RequestReload(name_);
+        target_.requestReload(name_);
         return;
     }
     PackedMap packed;
@@ -50,6 +49,6 @@ void LevelWatcher::Check() {
         std::fprintf(stderr, "Level %s: warning: %s\n", name_.c_str(), warning.c_str());
     // The map may name other tilesets now.
     WatchLevelFiles(packed.files);
-    maps_.SetLevelBytes(name_, std::move(packed.bytes), mapPath_);
-    maps_.RequestReload(name_);
+    target_.setBytes(name_, std::move(packed.bytes), mapPath_);
+    target_.requestReload(name_);
 }

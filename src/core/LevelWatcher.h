@@ -12,18 +12,26 @@
 // to the map manager, which replaces the level at that change point. A map
 // that no longer packs leaves the level as it is, with the packer's reason.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/FileWatcher.h"
 
-class MapManager;
+// What a save asks of the level's keeper (the map manager, wired in by
+// start-up): new bytes for the level, then its reload.
+struct LevelReloadTarget {
+    std::function<void(const std::string& name, std::vector<uint8_t> bytes, const std::string& origin)> setBytes;
+    std::function<void(const std::string& name)> requestReload;
+};
 
 class LevelWatcher {
 public:
     // `mapPath` is the map file the level was packed from (empty for a
     // level file), `files` what that pack read.
-    LevelWatcher(MapManager& maps, std::string name, std::string mapPath, const std::vector<std::string>& files);
+    LevelWatcher(LevelReloadTarget target, std::string name, std::string mapPath,
+                 const std::vector<std::string>& files);
 
     bool IsWatching() const { return watcher_.IsOpen(); }
     void Check();
@@ -31,7 +39,7 @@ public:
 private:
     void WatchLevelFiles(const std::vector<std::string>& files);
 
-    MapManager& maps_;
+    LevelReloadTarget target_;
     std::string name_;
     std::string mapPath_;
     FileWatcher watcher_;

@@ -233,7 +233,13 @@ void ChooseFirstScreen(Engine& engine) {
         return;
     }
     if (g.watchLevel) {
-        Publish(engine.levelWatcher, g.levelWatcher, *g.mapManager, name, mapPath, packed.files);
+        MapManager* maps = g.mapManager;
+        LevelReloadTarget target{
+            [maps](const std::string& level, std::vector<uint8_t> bytes, const std::string& origin) {
+                maps->SetLevelBytes(level, std::move(bytes), origin);
+            },
+            [maps](const std::string& level) { maps->RequestReload(level); }};
+        Publish(engine.levelWatcher, g.levelWatcher, std::move(target), name, mapPath, packed.files);
         Debug_Print("Watching level %s\n", name.c_str());
     }
 }
