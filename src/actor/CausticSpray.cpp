@@ -4,7 +4,7 @@
 
 #include "actor/PlayerPony.h"
 #include "actor/WeaponSupport.h"
-#include "world/Collision.h"
+#include "physics/Collision.h"
 
 using H = HitboxRecord;
 

@@ -8,9 +8,9 @@
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "entity/Particle.h"
-#include "world/Collision.h"
-#include "world/CollisionGeometry.h"
-#include "world/Solidity.h"
+#include "physics/Collision.h"
+#include "physics/CollisionGeometry.h"
+#include "physics/Solidity.h"
 
 using H = HitboxRecord;
 

@@ -6,7 +6,7 @@
 #include "actor/WeaponSupport.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
-#include "world/Collision.h"
+#include "physics/Collision.h"
 
 using H = HitboxRecord;
 

@@ -11,9 +11,9 @@
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "script/LuaManager.h"
-#include "world/Collision.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Collision.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 using H = HitboxRecord;
 

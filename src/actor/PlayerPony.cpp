@@ -2,7 +2,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 using H = HitboxRecord;
 

@@ -20,8 +20,8 @@
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 using H = HitboxRecord;
 

@@ -7,8 +7,8 @@
 #include "actor/WeaponSupport.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
-#include "world/Collision.h"
-#include "world/Solidity.h"
+#include "physics/Collision.h"
+#include "physics/Solidity.h"
 
 using H = HitboxRecord;
 

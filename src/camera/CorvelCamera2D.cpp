@@ -7,7 +7,7 @@
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
-#include "world/Geometry.h"
+#include "physics/Geometry.h"
 #include "world/MapManager.h"
 
 namespace {

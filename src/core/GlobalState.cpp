@@ -1,7 +1,7 @@
 #include "core/GlobalState.h"
 
-#include "core/Gears.h"
-#include "core/MainLoop.h"
+#include "app/Gears.h"
+#include "app/MainLoop.h"
 
 GlobalState& Global() {
     static GlobalState state;

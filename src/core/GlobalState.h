@@ -122,7 +122,7 @@ struct GlobalState {
     std::string stateLogPath;
     StateLog* stateLog = nullptr;
     // -watch: the level -skipto started is read again when its map or its
-    // script is saved (core/LevelWatcher.h).
+    // script is saved (app/LevelWatcher.h).
     bool watchLevel = false;
     LevelWatcher* levelWatcher = nullptr;
 };

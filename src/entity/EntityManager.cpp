@@ -20,8 +20,8 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 
@@ -37,12 +37,19 @@ float LuaGlobalNumber(const char* name) {
     return lua ? lua->GetGlobalNumberOrZero(name) : 0.0f;
 }
 
+// The solidity query's second question, asked of the program's manager.
+bool EntitiesSolidAt(int x, int y) {
+    EntityManager* entities = GetEntityManager();
+    return entities && entities->IsSolidAt(x, y);
+}
+
 }  // namespace
 
 EntityManager::EntityManager() : EntityManager(std::make_unique<PlayerPony>()) {}
 
 EntityManager::EntityManager(std::unique_ptr<RootEntity> player) : player_(std::move(player)) {
     AddEntityDestroyedHook(&OnEntityDestroyed, this);
+    SetSolidEntityTest(&EntitiesSolidAt);
     player_->owner_ = this;
     mainList_.Add("Player", player_.get(), KeepPlayer);
     lastId_ = player_->id;

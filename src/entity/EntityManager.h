@@ -29,7 +29,7 @@
 #include "entity/Particle.h"
 #include "entity/RootEntity.h"
 #include "util/LinkedList.h"
-#include "world/Collision.h"
+#include "physics/Collision.h"
 
 using EntityList = LinkedList<RootEntity>;
 class LadderZone;

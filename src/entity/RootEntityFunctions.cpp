@@ -12,7 +12,7 @@
 #include "entity/RootEntity.h"
 #include "script/DataList.h"
 #include "script/LuaBinding.h"
-#include "world/LineIntercept.h"
+#include "physics/LineIntercept.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
-#include "world/Collision.h"
+#include "physics/Collision.h"
 #include "world/MapLinks.h"
 
 using H = HitboxRecord;

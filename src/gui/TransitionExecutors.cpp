@@ -1,6 +1,6 @@
 #include "gui/TransitionExecutors.h"
 
-#include "core/Gears.h"
+#include "app/Gears.h"
 #include "core/GlobalState.h"
 #include "gui/TransitionManager.h"
 #include "world/MapLinks.h"

@@ -15,7 +15,7 @@
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
-#include "world/Zones.h"
+#include "entity/Zones.h"
 
 namespace {
 

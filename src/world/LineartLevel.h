@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "resource/Bitmap.h"
-#include "world/CollisionGeometry.h"
+#include "physics/CollisionGeometry.h"
 
 class CorvelLumpManager;
 

@@ -10,7 +10,7 @@
 #include "actor/PlayerPony.h"
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
-#include "core/Gears.h"
+#include "app/Gears.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "resource/ByteCursor.h"
@@ -20,8 +20,8 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 

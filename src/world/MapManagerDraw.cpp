@@ -10,7 +10,7 @@
 #include "resource/TextureUpload.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
-#include "world/LineIntercept.h"
+#include "physics/LineIntercept.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "resource/Bitmap.h"
-#include "world/CollisionGeometry.h"
+#include "physics/CollisionGeometry.h"
 
 class CorvelLumpManager;
 

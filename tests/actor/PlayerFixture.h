@@ -17,7 +17,7 @@
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
@@ -27,8 +27,8 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace player_fixture {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
 #include "resource/CorvelLumpManager.h"
@@ -25,8 +25,8 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
@@ -34,8 +34,8 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
 #include "resource/CorvelLumpManager.h"
@@ -34,7 +34,7 @@
 #include "util/Random.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 class CameraFixture : public ::testing::Test {
 protected:

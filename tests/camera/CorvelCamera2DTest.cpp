@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "camera/CameraFixture.h"
-#include "core/Gears.h"
-#include "core/MainLoop.h"
+#include "app/Gears.h"
+#include "app/MainLoop.h"
 #include "platform/OptionsManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "resource/CorvelAnimation.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>

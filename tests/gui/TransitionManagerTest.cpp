@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Gears.h"
+#include "app/Gears.h"
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "gui/TransitionExecutors.h"
 #include "resource/CorvelLumpManager.h"
@@ -25,7 +25,7 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 namespace {
 

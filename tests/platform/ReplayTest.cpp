@@ -2,9 +2,9 @@
 
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
-#include "core/Gears.h"
+#include "app/Gears.h"
 #include "core/GlobalState.h"
-#include "core/MainLoop.h"
+#include "app/MainLoop.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>

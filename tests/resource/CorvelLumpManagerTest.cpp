@@ -1,7 +1,7 @@
 #include "resource/CorvelLumpManager.h"
 
 #include "core/GlobalState.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "resource/LumpFixture.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"

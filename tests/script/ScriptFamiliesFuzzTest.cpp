@@ -3,7 +3,7 @@
 // no crash, nothing the sanitizers object to.
 
 #include "core/DebugPrint.h"
-#include "core/Engine.h"
+#include "app/Engine.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "platform/OptionsManager.h"
@@ -11,7 +11,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // clfpack boots the Lua manager's archive mode through the lump manager, and
 // an image lump is found by name with its type.
 
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"

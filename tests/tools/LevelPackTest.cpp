@@ -20,7 +20,7 @@
 
 #include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/DataLibrary.h"
@@ -28,7 +28,7 @@
 #include "support/Process.h"
 #include "tools/PngFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 #include "world/TiledLevel.h"
 
 namespace {

@@ -20,15 +20,15 @@
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
 #include "world/LevelFixture.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "world/LevelFixture.h"
 #include "world/MapBGMPack.h"
 #include "world/MapLinks.h"
-#include "world/Solidity.h"
+#include "physics/Solidity.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/GlobalState.h"
-#include "core/ScriptFamilies.h"
+#include "app/ScriptFamilies.h"
 #include "entity/EntityManager.h"
 #include "resource/CorvelLumpManager.h"
 #include "script/DataLibrary.h"
@@ -26,8 +26,8 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 

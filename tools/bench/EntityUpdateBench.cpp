@@ -6,7 +6,7 @@
 // once at boot).
 // Usage: entity_update_bench [ticks]   (default 200)
 
-#include "core/Engine.h"
+#include "app/Engine.h"
 #include "core/GlobalState.h"
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Engine.h"
+#include "app/Engine.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "resource/CorvelLumpManager.h"

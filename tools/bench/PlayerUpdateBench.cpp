@@ -23,9 +23,9 @@
 #include "entity/EntityManager.h"
 #include "platform/ControlManager.h"
 #include "script/DataLibrary.h"
-#include "world/CollisionGeometry.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/CollisionGeometry.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // Usage: projectile_bench [ticks]   (default 200)
 
 #include "actor/Enemy.h"
-#include "core/Engine.h"
+#include "app/Engine.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"

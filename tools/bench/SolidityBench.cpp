@@ -18,10 +18,10 @@
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "script/DataLibrary.h"
-#include "world/Collision.h"
-#include "world/CollisionGeometry.h"
-#include "world/Solidity.h"
-#include "world/Zones.h"
+#include "physics/Collision.h"
+#include "physics/CollisionGeometry.h"
+#include "physics/Solidity.h"
+#include "entity/Zones.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,256 @@
+#include "app/Gears.h"
+
+#include "actor/PlayerPony.h"
+#include "camera/CameraManager.h"
+#include "core/CorvelBeatsLink.h"
+#include "core/DebugPrint.h"
+#include "core/EventSource.h"
+#include "core/GlobalState.h"
+#include "app/LevelWatcher.h"
+#include "app/MainLoop.h"
+#include "entity/EntityManager.h"
+#include "gui/TransitionManager.h"
+#include "platform/AudioManager.h"
+#include "platform/ControlManager.h"
+#include "platform/DisplayManager.h"
+#include "platform/OptionsManager.h"
+#include "resource/Font.h"
+#include "world/MapManager.h"
+
+#include <allegro5/allegro_opengl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool TransitionCovers() {
+    const TransitionManager* transitions = GetTransitionManager();
+    return transitions && transitions->Covers();
+}
+
+void RenderTransition() {
+    if (TransitionManager* transitions = GetTransitionManager()) transitions->Render();
+}
+
+bool EventsWaiting() {
+    EventSource* source = Global().eventSource;
+    return source && !source->IsEmpty();
+}
+
+// Letter-boxed viewport and the virtual-screen projection. Drawing-off runs
+// still compute the viewport, which is plain arithmetic.
+void BeginFrame() {
+    DisplayManager* dm = GetDisplayManager();
+    if (!dm) return;
+    dm->ComputeViewport();
+    if (Global().drawingEnabled) dm->BeginVirtualProjection();
+}
+
+void EndFrame() {
+    DisplayManager* dm = GetDisplayManager();
+    if (!dm || !Global().drawingEnabled) return;
+    dm->PresentFrame();
+    dm->EndVirtualProjection();
+}
+
+void ClearFrame(bool withDepth) {
+    if (!Global().drawingEnabled) return;
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    if (withDepth) {
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+// Both switches that leave the game drop the level and everything in it.
+void ResetWorldForMenus() {
+    if (CorvelCamera* camera = ActiveCamera()) camera->Reset();
+    if (MapManager* maps = GetMapManager()) maps->CleanMap();
+    if (EntityManager* entities = GetEntityManager()) {
+        // The player forgets its respawn point, mech, ladder and checkpoint
+        // before the entities they point at go.
+        if (auto* player = dynamic_cast<PlayerPony*>(entities->GetPlayer())) player->ClearRespawnPoint();
+        entities->WipeLevelEntities();
+        entities->ResetSpecialLists();
+    }
+    // Spawn clear and the boss health bar are handed to their managers here
+    // as those managers come into the build.
+}
+
+// The start of every gear's tick: the network link, the music fades (they
+// step once per tick whatever screen is up) and the controls.
+void UpdateLinkAudioAndControls() {
+    GlobalState& g = Global();
+    if (g.beatsLink) g.beatsLink->Update();
+    if (g.audioManager) g.audioManager->Update();
+    Debug_Print("Controls\n");
+    if (g.controlManager) g.controlManager->Update(1, 0);
+}
+
+}  // namespace
+
+// The measured frame rate near the top right corner of the virtual screen,
+// with the system font at a quarter of its size. Both gears call it. The
+// text is centred on x 450 by its real width (the font's own centring flag
+// never moves a loaded font's text), and kept 4 pixels inside the right
+// edge, so wide figures are not cut off.
+void DrawFpsText(int flags) {
+    GlobalState& g = Global();
+    if (!g.systemFont || !g.drawingEnabled || !g.optionsManager || !g.optionsManager->GetBool("ShowFPS")) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04.1f", static_cast<double>(g.measuredFps));
+    const float width = g.systemFont->MeasureText(text) * 0.25f;
+    const float left = std::min(450.0f - width / 2.0f, static_cast<float>(g.virtualWidth) - 4.0f - width);
+    glPushMatrix();
+    glTranslatef(left, 10.0f, 0.0f);
+    glScalef(0.25f, -0.25f, 1.0f);
+    g.systemFont->DrawText(0.0f, 0.0f, flags, text);
+    glPopMatrix();
+}
+
+
+void GameGearUpdate(FrameState& frame) {
+    GlobalState& g = Global();
+    Debug_PushPrintS("Debug_GameGear", "[Timer] Begin\n");
+    UpdateLinkAudioAndControls();
+    Debug_Print("Hotkeys\n");
+    Debug_Print("GUI\n");
+    Debug_Print("Map Manager\n");
+    if (g.mapManager) g.mapManager->Update();
+    Debug_Print("Transition Manager\n");
+    if (g.transitionManager) g.transitionManager->Update();
+    Debug_Print("Spawn Manager\n");
+
+    // The world is frozen while a transition covers the screen. Hand-over:
+    // health and weapon refills, pausing screens and the health-bar counters
+    // freeze it too; then only the entity manager's event sequence steps.
+    if (!TransitionCovers()) {
+        Debug_Print("Entity Manager\n");
+        if (g.entityManager) g.entityManager->Update();
+        Debug_Print("Camera Manager\n");
+        if (CorvelCamera* camera = ActiveCamera()) camera->Update();
+    }
+
+    frame.redraw = true;
+    Debug_PopPrint("[Timer] Complete\n");
+    // The level change a script asked for, between the walks: it wipes the
+    // entity lists. A saved map or script (-watch) asks for its reload here.
+    if (g.levelWatcher) g.levelWatcher->Check();
+    if (g.mapManager) g.mapManager->PerformPendingChange();
+    if (g.controlManager) g.controlManager->EndTick();
+    if (g.entityManager) g.entityManager->PostUpdate();
+}
+
+namespace {
+
+// Both gears draw a frame only when a tick has run since the last one and
+// no event is waiting, so slow drawing drops frames instead of slowing the
+// game. False (after its trace) when this frame is skipped.
+bool BeginGearFrame(FrameState& frame, const char* channel, const char* gear, bool clearDepth) {
+    Debug_PushPrintS(channel, "[%s Render Begin]\n", gear);
+    if (!frame.redraw || EventsWaiting()) {
+        Debug_PopPrint("[%s Render Unnecessary]\n", gear);
+        return false;
+    }
+    Debug_Print("Clearing\n");
+    frame.redraw = false;
+    BeginFrame();
+    ClearFrame(clearDepth);
+    return true;
+}
+
+void EndGearFrame(FrameState& frame, const char* gear) {
+    EndFrame();
+    CountFrame(frame);
+    Debug_PopPrint("[%s Render Complete]\n", gear);
+}
+
+}  // namespace
+
+void GameGearRender(FrameState& frame) {
+    if (!BeginGearFrame(frame, "Debug_GameGearRender", "GameGear", true)) return;
+
+    const bool covered = TransitionCovers();
+    if (CorvelCamera2D* camera = ActiveCamera2D()) camera->BeginZoom();
+    if (!covered) {
+        MapManager* maps = GetMapManager();
+        const bool drawing = Global().drawingEnabled;
+        float shakeX = 0.0f, shakeY = 0.0f;
+        if (maps) maps->GetShakeOffset(shakeX, shakeY);
+        if (drawing) {
+            glPushMatrix();
+            glTranslatef(shakeX, shakeY, 0.0f);
+        }
+        if (maps) maps->RenderBack();
+        if (EntityManager* entities = GetEntityManager()) entities->Render();
+        Debug_Print("Rendered Entities\n");
+        if (maps) maps->RenderFront();
+        Debug_Print("Rendered Map\n");
+        if (drawing) glPopMatrix();
+        Debug_Print("Spawn Manager\n");
+    }
+    // Asked again: the camera is not held across the world's drawing.
+    if (CorvelCamera2D* camera = ActiveCamera2D()) {
+        if (!covered) camera->DebugRender();
+        camera->EndZoom();
+    }
+    if (!covered) Debug_Print("Rendered GUI\n");
+    RenderTransition();
+    Debug_Print("Rendered TransitionManager\n");
+    // Centred (8), glyphs mirrored (0x20).
+    DrawFpsText(40);
+    EndGearFrame(frame, "GameGear");
+}
+
+void LevelSelectGearUpdate(FrameState& frame) {
+    Debug_PushPrintS("Debug_LevelSelectGear", "[Timer] Begin\n");
+    Debug_Print("Network\n");
+    UpdateLinkAudioAndControls();
+    Debug_Print("Hotkeys\n");
+    Debug_Print("GUI\n");
+    Debug_Print("Transition Manager\n");
+    if (TransitionManager* transitions = GetTransitionManager()) transitions->Update();
+    frame.redraw = true;
+    Debug_PopPrint("[Timer] Complete\n");
+}
+
+void LevelSelectGearRender(FrameState& frame) {
+    if (!BeginGearFrame(frame, "Debug_LevelSelectGearRender", "LevelSelectGear", false)) return;
+    if (!TransitionCovers()) Debug_Print("Rendered GUI\n");
+    RenderTransition();
+    if (Global().drawingEnabled) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    // Centred and mirrored like the game gear's: the glyphs are built for the
+    // y-down screen, so under the negative y scale only the mirror keeps them
+    // upright.
+    DrawFpsText(40);
+    EndGearFrame(frame, "LevelSelectGear");
+}
+
+namespace {
+
+enum class Screen { Level, StageSelect, Title };
+
+void SwitchGear(Screen screen) {
+    GlobalState& g = Global();
+    const bool menus = screen != Screen::Level;
+    g.eventHandler = DefaultEventHandler;
+    g.updateGear = menus ? LevelSelectGearUpdate : GameGearUpdate;
+    g.renderGear = menus ? LevelSelectGearRender : GameGearRender;
+    if (menus) ResetWorldForMenus();
+    g.titleScreenActive = screen == Screen::Title;
+    g.stageSelectActive = screen == Screen::StageSelect;
+}
+
+}  // namespace
+
+void SwitchToGameGear() { SwitchGear(Screen::Level); }
+
+void SwitchToStageSelect() { SwitchGear(Screen::StageSelect); }
+
+void SwitchToTitle() { SwitchGear(Screen::Title); }
