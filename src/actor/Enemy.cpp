@@ -8,7 +8,7 @@
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
-#include "world/MapLinks.h"
+#include "entity/CameraView.h"
 
 using H = HitboxRecord;
 
@@ -34,6 +34,10 @@ Enemy::Enemy() : damageTaken_(DefaultDamageTable()) {
 }
 
 Enemy::~Enemy() = default;
+
+void Enemy::OnHostilesCleaned() {
+    if (type == ObjectType::kEnemy && !isBoss_) health_ = 0;
+}
 
 void Enemy::SetDamageTaken(int32_t damageClass, int32_t amount) {
     if (damageClass < 0 || damageClass >= kDamageClasses) return;
@@ -78,7 +82,7 @@ void Enemy::SetPositionAutoCenter(float x, float y, float z) {
 
 bool Enemy::IsOnScreen() const {
     HitboxRecord view;
-    map_links::GetCameraView(view[H::kLeft], view[H::kTop], view[H::kRight], view[H::kBottom]);
+    GetCameraView(view[H::kLeft], view[H::kTop], view[H::kRight], view[H::kBottom]);
     return HitboxesOverlap(view, box_);
 }
 

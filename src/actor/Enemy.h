@@ -31,6 +31,8 @@ public:
     int32_t GetHealth() const { return health_; }
     void SetHealth(int32_t health) { health_ = health; }
     bool IsBoss() const { return isBoss_; }
+    // Every enemy but a boss dies (the health reaches 0).
+    void OnHostilesCleaned() override;
     void SetBoss(bool boss) { isBoss_ = boss; }
     bool GetAllowDeath() const { return allowDeath_; }
     void SetAllowDeath(bool on) { allowDeath_ = on; }

@@ -19,7 +19,7 @@
 #include "resource/Palette.h"
 #include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
-#include "world/MapLinks.h"
+#include "entity/CameraView.h"
 #include "util/Random.h"
 
 using H = HitboxRecord;
@@ -231,7 +231,7 @@ void PlayerPony::DrawReadyWord() {
     library->SetSuppressErrors(quiet);
     if (!word) return;
     float left, top, right, bottom;
-    map_links::GetCameraView(left, top, right, bottom);
+    GetCameraView(left, top, right, bottom);
     glPushMatrix();
     word->Draw((left + right - static_cast<float>(word->GetWidth())) / 2.0f,
                (top + bottom - static_cast<float>(word->GetHeight())) / 2.0f, 0);

@@ -33,6 +33,8 @@ void PlayerPony::RefreshSpeedsFromTunables() {
 // --- The tick ----------------------------------------------------------------------
 
 void PlayerPony::Update() {
+    // A mech destroyed since the last tick is let go of.
+    if (gs_.mechId >= 0 && !GetMech()) ForgetMech();
     // Nothing moves while no level is in place: the solidity query would
     // call every pixel solid.
     if (!GetWorldGeometry()) return;

@@ -24,18 +24,9 @@
 #include <vector>
 
 #include "actor/PlayerWeapon.h"
-#include "entity/RootEntity.h"
+#include "entity/PlayerEntity.h"
+#include "entity/SpecialList.h"
 #include "util/LinkedList.h"
-
-// The state log's view of the player (-statelog). `flags` has one bit per
-// PlayerLogFlag below.
-struct PlayerLogState {
-    float x = 0.0f, y = 0.0f, vx = 0.0f, vy = 0.0f;
-    // "teleport", "dying", "frozen", "ladder", "ground" or "air".
-    const char* mode = "none";
-    uint32_t flags = 0;
-    int32_t health = 0;
-};
 
 // Bit numbers of PlayerLogState::flags, in this fixed order.
 enum PlayerLogFlag : uint32_t {
@@ -78,7 +69,7 @@ class LadderZone;
 class RootProjectile;
 class EntityManager;
 
-class PlayerPony : public RootEntity {
+class PlayerPony : public PlayerEntity {
 public:
     // The box at creation.
     static constexpr float kBoxWidth = 19.0f;
@@ -135,7 +126,7 @@ public:
     void ReleaseLadder();
     void LadderMove();
     // The map manager's per-tick notification; nothing movement reads.
-    void MapTick() {}
+    void MapTick() override {}
 
     // --- Control locks and emulation.
     void AddControlLock(const char* name);
@@ -188,7 +179,7 @@ public:
     void GetCameraTarget(float& x, float& y) override;
 
     // --- The buster and the weapons (PlayerBuster.cpp).
-    // -1 = the buster, 0..7 = a special weapon.
+    // -1 = the buster, 0 .. PlayerWeapon::kCount - 1 = a special weapon.
     static constexpr int32_t kBusterSelected = -1;
     // The box's corner and size: (x1, y1) of the firing positions.
     const HitboxRecord& GetBox() const { return box_; }
@@ -200,13 +191,13 @@ public:
     void GetMuzzle(bool& right, float& mx, float& my) const;
     // Fires the buster or the selected weapon with the current charge.
     void FireBuster();
-    // i below -1 is ignored; above 7 means the buster.
+    // i below -1 is ignored; past the last weapon means the buster.
     void SelectWeapon(int32_t i);
     int32_t GetSelectedWeapon() const { return selectedWeapon_; }
-    // Indices outside 0..7 are ignored / not owned.
+    // Indices outside the weapons are ignored / not owned.
     void SetWeaponOwned(int32_t i, bool owned);
     bool IsWeaponOwned(int32_t i) const { return i >= 0 && i < PlayerWeapon::kCount && weaponsOwned_[i]; }
-    // Null outside 0..7.
+    // Null outside the weapons.
     PlayerWeapon* GetWeapon(int32_t i) const {
         return i >= 0 && i < PlayerWeapon::kCount ? weapons_[static_cast<size_t>(i)].get() : nullptr;
     }
@@ -250,7 +241,7 @@ public:
     // A Shoot or AltShot release near a ladder's top, kept for the ladder shot.
     void BufferLadderShot() { ladderShotBuffered_ = true; }
 
-    void GetLogState(PlayerLogState& out) const;
+    void GetLogState(PlayerLogState& out) const override;
 
 private:
     // --- PlayerMovement.cpp helpers.
@@ -268,7 +259,8 @@ private:
     void TeleportTick();
     void Wind(bool clamp);
     float SlideFriction();
-    bool OverlapsAny(const char* listName);
+    // Whether a member of the special list with an area overlaps the box.
+    bool OverlapsAny(SpecialList list);
     void Sweep(float step);
     void PlaySound(const char* name);
     // --- PlayerAir.cpp helpers.
@@ -276,6 +268,10 @@ private:
     void WallKick();
     void AirDash();
     RootEntity* CurrentLadder();
+
+    // The zones near the box, refilled by each zone test (kept to spare an
+    // allocation per test per tick).
+    std::vector<RootEntity*> nearZones_;
 
     // Box and position.
     HitboxRecord box_;
@@ -420,7 +416,7 @@ public:
     void Render() override;
     void RenderLightMask() override;
     // The overlay pass's second drawing of the player.
-    void RenderAboveOverlay();
+    void RenderAboveOverlay() override;
     void RenderFigure();
     // The projectile part of ProjectileTest (PlayerState.cpp). Damage values
     // below these are pickups: sub tank, heart tank, weapon energy (of
@@ -480,16 +476,19 @@ public:
     int32_t GetCustomInvincibility() const { return customInvincibility_; }
     void DyingTick();
     void CheckpointUpdate();
-    void Respawn();
-    void ResetForLevel();
-    void ClearRespawnPoint();
+    // The checkpoint's (or the level's) spawn point, the level loaded again
+    // and the teleport-in. The map manager runs it between walks, at the
+    // end of the tick the death ends in.
+    void Respawn() override;
+    void ResetForLevel() override;
+    void ClearRespawnPoint() override;
     void ApplyPassword(const PasswordRecord& record);
     void ResetToBaseState();
     void SetCutsceneBypass(bool on) { gs_.cutsceneBypass = on; }
     bool GetCutsceneBypass() const { return gs_.cutsceneBypass; }
 
     // Spawn and respawn points.
-    void SetLevelSpawnPoint(float x, float y) {
+    void SetLevelSpawnPoint(float x, float y) override {
         gs_.levelSpawnX = x;
         gs_.levelSpawnY = y;
     }
@@ -503,17 +502,21 @@ public:
     }
     // Where a level load drops the player instead of the level's drop
     // point: the respawn point, when neither coordinate is -1.
-    bool GetOverrideDropPoint(float& x, float& y) const;
+    bool GetOverrideDropPoint(float& x, float& y) const override;
     // The camera position a respawn asks the level load for (the
     // checkpoint's camera); answered once.
-    bool TakeCameraRequest(float& x, float& y);
-    RootEntity* GetCurrentCheckpoint() const { return gs_.checkpoint; }
+    bool TakeCameraRequest(float& x, float& y) override;
+    // The checkpoint last reached while it is still in the checkpoint list.
+    RootEntity* GetCurrentCheckpoint() const;
 
-    // The mech ridden. Entity wipes clear it first: the mech goes with them.
-    RootEntity* GetMech() const { return gs_.mech; }
+    // The mech ridden, while it lives. Entity wipes clear it first: the mech
+    // goes with them; a mech destroyed otherwise is let go at the player's
+    // next tick.
+    RootEntity* GetMech() const;
     // Boards `mech` (only when not riding one already).
     void EnterMech(RootEntity* mech);
     void ForgetMech();
+    void ForgetLevelEntities() override { ForgetMech(); }
 
     // Scripted appearance.
     // Slot of a layer = the animation at `path`; "NULL" clears; false when
@@ -562,8 +565,10 @@ private:
         bool cutsceneBypass = false;
         float levelSpawnX = kStartX, levelSpawnY = kStartY;
         float respawnX = -1.0f, respawnY = -1.0f;
-        RootEntity* checkpoint = nullptr;
-        RootEntity* mech = nullptr;
+        // The last checkpoint reached and the mech ridden, by id (-1: none):
+        // either may be destroyed while the player remembers it.
+        int32_t checkpointId = -1;
+        int32_t mechId = -1;
         bool hidden = false;
         float drawOffsetX = -40.0f;
         float scriptOffsetX = 0.0f, scriptOffsetY = 0.0f;
@@ -593,7 +598,7 @@ private:
     uint8_t bufferedLeft_ = 0, bufferedRight_ = 0;
     int32_t weaponEmptyTimer_ = -1;
     int32_t selectedWeapon_ = kBusterSelected;
-    uint8_t weaponsOwned_[PlayerWeapon::kCount] = {1, 1, 1, 1, 0, 0, 0, 0};
+    std::array<uint8_t, PlayerWeapon::kCount> weaponsOwned_ = WeaponsOwnedAtStart();
     std::array<std::unique_ptr<PlayerWeapon>, PlayerWeapon::kCount> weapons_ = CreatePlayerWeapons();
     float effectOffsetX_ = 16.0f, effectOffsetY_ = -20.0f;
     struct ChargeParticle {

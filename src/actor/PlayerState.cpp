@@ -117,8 +117,10 @@ void PlayerPony::StartDying() {
 
 void PlayerPony::DyingTick() {
     CancelCharge();
-    // A shield being charged launches its pieces as the player goes down.
-    if (dyingCounter_ == 3 && selectedWeapon_ == 2) FireBuster();
+    // The selected weapon's turn as the player goes down (a charged shield
+    // launches its pieces).
+    if (dyingCounter_ == 3)
+        if (PlayerWeapon* weapon = GetWeapon(selectedWeapon_)) weapon->OnOwnerDying(*this);
     ++dyingCounter_;
     if (dyingCounter_ == 30) PlaySound("BrisaDying");
     if (dyingCounter_ == 54) PlaySound("TeleportOut");
@@ -127,17 +129,23 @@ void PlayerPony::DyingTick() {
         dyingCounter_ = -1;
         RemoveControlLock("Death");
         injuryTimer_ = -1;
-        Respawn();
+        // The level is loaded again between walks, at the end of this tick,
+        // never from inside the update walk this runs in.
+        if (MapManager* maps = GetMapManager()) maps->RequestRespawn();
+        else Respawn();
     }
 }
 
 void PlayerPony::DamageZoneTest() {
     EntityManager* entities = GetEntityManager();
-    EntityList* zones = entities ? entities->FindSpecialList("Damage Zone List") : nullptr;
+    EntityList* zones = entities ? entities->GetSpecialList(SpecialList::kDamageZone) : nullptr;
     if (!zones || dying_ || spawning_ || gs_.cutsceneBypass || moveLockTimer_ >= 0) return;
-    const bool shielded = IsInvincible() || injuryTimer_ >= 0 || gs_.mech;
+    const bool shielded = IsInvincible() || injuryTimer_ >= 0 || gs_.mechId >= 0;
     int32_t damage = 0;
-    for (auto walk = zones->StartWalk(); RootEntity* e = walk.Next();) {
+    // Both tests need the zone to overlap the box: the zones near it hold
+    // every one that can count, in list order.
+    entities->ZonesNear(SpecialList::kDamageZone, box_, nearZones_);
+    for (RootEntity* e : nearZones_) {
         auto* zone = dynamic_cast<DamageZone*>(e);
         if (!zone) continue;
         if (zone->IsDeathPit() && zone->DeathPitTest(box_)) {
@@ -276,7 +284,7 @@ void PlayerPony::ReportHitToOwner(EntityManager& entities, int32_t ownerId) {
 
 void PlayerPony::CheckpointUpdate() {
     EntityManager* entities = GetEntityManager();
-    EntityList* list = entities ? entities->FindSpecialList("Checkpoint List") : nullptr;
+    EntityList* list = entities ? entities->GetSpecialList(SpecialList::kCheckpoint) : nullptr;
     if (!list) {
         std::fprintf(stderr, "PlayerPony::CheckpointUpdate warning, checkpoint list does not exist.\n");
         return;
@@ -285,21 +293,24 @@ void PlayerPony::CheckpointUpdate() {
         auto* checkpoint = dynamic_cast<Checkpoint*>(e);
         if (!checkpoint) continue;
         if (!checkpoint->IsActivated() && checkpoint->Overlaps(box_)) checkpoint->Activate();
-        if (checkpoint->IsActivated()) gs_.checkpoint = checkpoint;
+        if (checkpoint->IsActivated()) gs_.checkpointId = checkpoint->GetId();
     }
 }
 
-void PlayerPony::Respawn() {
+RootEntity* PlayerPony::GetCurrentCheckpoint() const {
     // The remembered checkpoint counts only while it is still in the list:
     // a script may have destroyed it since.
-    Checkpoint* checkpoint = nullptr;
-    if (EntityManager* entities = GetEntityManager()) {
-        if (EntityList* list = entities->FindSpecialList("Checkpoint List")) {
-            for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();)
-                if (e == gs_.checkpoint) checkpoint = dynamic_cast<Checkpoint*>(e);
-        }
-    }
-    gs_.checkpoint = checkpoint;
+    EntityManager* entities = GetEntityManager();
+    EntityList* list = entities && gs_.checkpointId >= 0 ? entities->GetSpecialList(SpecialList::kCheckpoint) : nullptr;
+    if (!list) return nullptr;
+    for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();)
+        if (e->GetId() == gs_.checkpointId) return e;
+    return nullptr;
+}
+
+void PlayerPony::Respawn() {
+    auto* checkpoint = dynamic_cast<Checkpoint*>(GetCurrentCheckpoint());
+    if (!checkpoint) gs_.checkpointId = -1;
     if (checkpoint) {
         gs_.respawnX = checkpoint->GetRespawnX();
         gs_.respawnY = checkpoint->GetRespawnY();
@@ -355,9 +366,14 @@ bool PlayerPony::TakeCameraRequest(float& x, float& y) {
     return x != -1.0f && y != -1.0f;
 }
 
+RootEntity* PlayerPony::GetMech() const {
+    EntityManager* entities = GetEntityManager();
+    return entities && gs_.mechId >= 0 ? entities->FindById(gs_.mechId) : nullptr;
+}
+
 void PlayerPony::EnterMech(RootEntity* mech) {
-    if (gs_.mech || !mech) return;
-    gs_.mech = mech;
+    if (gs_.mechId >= 0 || !mech) return;
+    gs_.mechId = mech->GetId();
     ridingMech_ = true;
     AddControlLock("Vuverired");
     // Hand-over: the boarding counter (32), the 30 x 88 box at the mech's position and the mech's own release come with the mech.
@@ -365,8 +381,8 @@ void PlayerPony::EnterMech(RootEntity* mech) {
 }
 
 void PlayerPony::ForgetMech() {
-    if (!gs_.mech) return;
-    gs_.mech = nullptr;
+    if (gs_.mechId < 0) return;
+    gs_.mechId = -1;
     ridingMech_ = false;
     RemoveControlLock("Vuverired");
 }
@@ -394,7 +410,7 @@ void PlayerPony::ResetForLevel() {
 
 void PlayerPony::ClearRespawnPoint() {
     gs_.respawnX = gs_.respawnY = -1.0f;
-    gs_.checkpoint = nullptr;
+    gs_.checkpointId = -1;
     ForgetMech();
     ReleaseLadder();
 }

@@ -1,6 +1,5 @@
 #include "app/Gears.h"
 
-#include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/CorvelBeatsLink.h"
 #include "core/DebugPrint.h"
@@ -72,7 +71,7 @@ void ResetWorldForMenus() {
     if (EntityManager* entities = GetEntityManager()) {
         // The player forgets its respawn point, mech, ladder and checkpoint
         // before the entities they point at go.
-        if (auto* player = dynamic_cast<PlayerPony*>(entities->GetPlayer())) player->ClearRespawnPoint();
+        entities->GetPlayer()->ClearRespawnPoint();
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
@@ -249,8 +248,13 @@ void SwitchGear(Screen screen) {
 
 }  // namespace
 
-void SwitchToGameGear() { SwitchGear(Screen::Level); }
-
-void SwitchToStageSelect() { SwitchGear(Screen::StageSelect); }
-
-void SwitchToTitle() { SwitchGear(Screen::Title); }
+void InstallGears() {
+    GearTable table;
+    table.eventHandler = DefaultEventHandler;
+    table.update = GameGearUpdate;
+    table.render = GameGearRender;
+    table.toGame = [] { SwitchGear(Screen::Level); };
+    table.toStageSelect = [] { SwitchGear(Screen::StageSelect); };
+    table.toTitle = [] { SwitchGear(Screen::Title); };
+    InstallGearTable(table);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The two gears (update/render pairs) and the three switches between them.
+// The two gears (update/render pairs) and the three switches between them,
+// installed into the global state.
 // The game gear runs gameplay; the level-select gear runs the title and
 // stage-select screens.
 
@@ -13,6 +14,7 @@ void LevelSelectGearRender(FrameState& frame);
 // The measured frame rate in the top right corner, when "ShowFPS" is on.
 void DrawFpsText(int flags);
 
-void SwitchToGameGear();
-void SwitchToStageSelect();
-void SwitchToTitle();
+// Hands the first gear and the three switches to the global state, where
+// code below app/ switches through SwitchToGameGear and its kin (part of
+// InstallEngineLinks).
+void InstallGears();

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/CommandLine.h"
 #include "core/CorvelBeatsLink.h"
@@ -10,6 +11,7 @@
 #include "app/Gears.h"
 #include "core/GlobalState.h"
 #include "app/LevelWatcher.h"
+#include "app/Links.h"
 #include "app/MainLoop.h"
 #include "entity/EntityManager.h"
 #include "gui/TransitionManager.h"
@@ -130,8 +132,9 @@ const char* BootManagers(Engine& engine) {
     // The audio manager opens the sound device here; when there is none it
     // says so and the run goes on silently.
     Publish(engine.audio, g.audioManager, CreateAudioManager());
-    // The entity manager builds the player and its ten special lists.
-    Publish(engine.entities, g.entityManager);
+    // The entity manager lists the player character first and builds its
+    // ten special lists.
+    Publish(engine.entities, g.entityManager, std::unique_ptr<PlayerEntity>(std::make_unique<PlayerPony>()));
     Publish(engine.maps, g.mapManager);
     Publish(engine.transitions, g.transitionManager);
     Publish(engine.cameras, g.cameraManager);
@@ -343,6 +346,7 @@ void ConnectScriptArchives(LuaManager& lua, CorvelLumpManager& lumps) {
 }
 
 int RunProgram(int argc, const char* const* argv) {
+    InstallEngineLinks();
     ResetGlobalState();
     GlobalState& g = Global();
     RandomSeed(static_cast<uint32_t>(std::time(nullptr)));

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "actor/PlayerPony.h"
 #include "entity/EntityManager.h"
 
 namespace {
@@ -51,7 +50,7 @@ bool StateLog::Open(const std::string& path) {
 std::string StateLog::FormatTick(uint32_t tick, EntityManager* entities) {
     PlayerLogState player;
     if (entities) {
-        if (auto* pony = dynamic_cast<PlayerPony*>(entities->GetPlayer())) pony->GetLogState(player);
+        if (PlayerEntity* pony = entities->GetPlayer()) pony->GetLogState(player);
     }
     std::string line = "tick " + std::to_string(tick);
     AppendFloat(line, "x", player.x);

@@ -20,8 +20,8 @@ constexpr float kNoWheel = -1000.0f;
 float gPreviousWheel = kNoWheel;
 
 // The camera follows whoever heads the entity manager as its player, asking
-// it through the entity interface alone.
-RootEntity* CurrentPlayer() {
+// it through the player interface alone.
+PlayerEntity* CurrentPlayer() {
     EntityManager* entities = GetEntityManager();
     return entities ? entities->GetPlayer() : nullptr;
 }
@@ -140,7 +140,7 @@ void CorvelCamera2D::MouseModeStep() {
 // --- Following ----------------------------------------------------------------------
 
 void CorvelCamera2D::CenterOnPlayer() {
-    RootEntity* player = CurrentPlayer();
+    PlayerEntity* player = CurrentPlayer();
     if (!player) return;
     float x = 0.0f, y = 0.0f;
     player->GetCameraTarget(x, y);
@@ -173,7 +173,7 @@ void CorvelCamera2D::CenterOnBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     }
     const float zoom = MapViewZoom();
     HitboxRecord box;
-    RootEntity* player = (playerX || playerY) ? CurrentPlayer() : nullptr;
+    PlayerEntity* player = (playerX || playerY) ? CurrentPlayer() : nullptr;
     if (player) player->GetHitbox(box);
     const float boxCentreX = (static_cast<float>(x1) + static_cast<float>(x2)) / 2.0f;
     const float boxCentreY = (static_cast<float>(y1) + static_cast<float>(y2)) / 2.0f;
@@ -261,7 +261,7 @@ bool CorvelCamera2D::ViewAllowed(const HitboxRecord& candidate, int direction) {
                 b = candidate[H::kBottom];
 
     if (direction != 0 && blockers_.Count() > 0) {
-        if (RootEntity* player = CurrentPlayer()) {
+        if (PlayerEntity* player = CurrentPlayer()) {
             float px = 0.0f, py = 0.0f, pz = 0.0f;
             player->GetPosition(px, py, pz);
             for (auto walk = blockers_.StartWalk(); CameraBlocker* blocker = walk.Next();) {

@@ -129,7 +129,26 @@ struct GlobalState {
 
 GlobalState& Global();
 
-// Puts every field back to its start value (start-up step one; tests).
+// The main loop's gears belong to the composition root (app/Gears.cpp),
+// which installs them here: the event handler and gear pair a run starts
+// in, and the three switches. Code below it changes gear through the
+// Switch functions, which do nothing while no table is installed.
+struct GearTable {
+    FrameFunction eventHandler = nullptr;
+    FrameFunction update = nullptr;
+    FrameFunction render = nullptr;
+    void (*toGame)() = nullptr;
+    void (*toStageSelect)() = nullptr;
+    void (*toTitle)() = nullptr;
+};
+// Kept across ResetGlobalState; does not change the current gear.
+void InstallGearTable(const GearTable& table);
+void SwitchToGameGear();
+void SwitchToStageSelect();
+void SwitchToTitle();
+
+// Puts every field back to its start value (start-up step one; tests), the
+// gear to the installed table's first.
 void ResetGlobalState();
 
 inline LuaManager* GetLuaManager() { return Global().luaManager; }

@@ -9,6 +9,8 @@ DestroyedHooks<RootObject> g_hooks;
 
 RootObject::RootObject() : id(++g_lastId) {}
 
+int32_t LastObjectId() { return g_lastId; }
+
 RootObject::~RootObject() { g_hooks.Call(this); }
 
 void AddObjectDestroyedHook(ObjectDestroyedHook hook, void* context) { g_hooks.Add(hook, context); }

@@ -43,6 +43,9 @@ constexpr int32_t kExecutor = 20000;
 constexpr int32_t kMapExecutor = 20001;
 }  // namespace ObjectType
 
+// The id the most recent object was given; every new object's is higher.
+int32_t LastObjectId();
+
 class RootObject {
 public:
     RootObject();

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "actor/Enemy.h"
-#include "actor/PlayerPony.h"
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "entity/RootProjectile.h"
@@ -19,7 +17,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
-#include "world/MapLinks.h"
+#include "entity/CameraView.h"
 #include "physics/Solidity.h"
 #include "entity/Zones.h"
 
@@ -45,10 +43,11 @@ bool EntitiesSolidAt(int x, int y) {
 
 }  // namespace
 
-EntityManager::EntityManager() : EntityManager(std::make_unique<PlayerPony>()) {}
+EntityManager::EntityManager() : EntityManager(std::make_unique<PlayerEntity>()) {}
 
-EntityManager::EntityManager(std::unique_ptr<RootEntity> player) : player_(std::move(player)) {
+EntityManager::EntityManager(std::unique_ptr<PlayerEntity> player) : player_(std::move(player)) {
     AddEntityDestroyedHook(&OnEntityDestroyed, this);
+    AddZoneMovedHook(&OnZoneMoved, this);
     SetSolidEntityTest(&EntitiesSolidAt);
     player_->owner_ = this;
     mainList_.Add("Player", player_.get(), KeepPlayer);
@@ -62,6 +61,9 @@ EntityManager::~EntityManager() {
     nodeWalk_.reset();
     // Nothing borrowed is left to look after while the owners go.
     RemoveEntityDestroyedHook(&OnEntityDestroyed, this);
+    RemoveZoneMovedHook(&OnZoneMoved, this);
+    for (ZoneGrid& grid : zoneGrids_) grid.Invalidate();
+    specialListHandles_.fill(nullptr);
     targetList_.Clear();
     solidEntities_.clear();
     ladders_.clear();
@@ -74,6 +76,19 @@ EntityManager::~EntityManager() {
 
 void EntityManager::OnEntityDestroyed(void* manager, RootEntity* entity) {
     static_cast<EntityManager*>(manager)->Forget(entity);
+}
+
+void EntityManager::OnZoneMoved(void* context, RootZone* zone) {
+    auto* manager = static_cast<EntityManager*>(context);
+    const int list = manager->SpecialListIndex(zone->GetOwner());
+    if (list >= 0) manager->zoneGrids_[static_cast<size_t>(list)].Moved(zone);
+}
+
+int EntityManager::SpecialListIndex(const void* owner) const {
+    if (!owner) return -1;
+    for (int i = 0; i < kSpecialListCount; ++i)
+        if (specialListHandles_[static_cast<size_t>(i)] == owner) return i;
+    return -1;
 }
 
 void EntityManager::CheckNoWalkRuns(const char* operation) {
@@ -144,10 +159,22 @@ bool EntityManager::RegisterSpecialObject(const char* listName, const char* name
     }
     if (!TakeOwnership(*list, listName, name, entity)) return false;
     if (list == ladderList_) AddLadderMember(entity);
+    const int index = SpecialListIndex(list);
+    if (index >= 0) zoneGrids_[static_cast<size_t>(index)].Appended(entity, *list);
     return true;
 }
 
 EntityList* EntityManager::FindSpecialList(const char* name) { return name ? specialLists_.Find(name) : nullptr; }
+
+void EntityManager::ZonesNear(SpecialList which, const HitboxRecord& box, std::vector<RootEntity*>& out) {
+    const auto index = static_cast<size_t>(which);
+    EntityList* list = index < specialListHandles_.size() ? specialListHandles_[index] : nullptr;
+    if (!list) {
+        out.clear();
+        return;
+    }
+    zoneGrids_[index].Query(*list, box, out);
+}
 
 void EntityManager::AddParticle(std::unique_ptr<Particle> particle) {
     if (particle) particles_.push_back(std::move(particle));
@@ -229,6 +256,9 @@ void EntityManager::Forget(RootEntity* entity) {
     std::erase(solidEntities_, entity);
     std::erase(otherLadderMembers_, entity);
     std::erase_if(ladders_, [entity](const LadderEntry& entry) { return entry.entity == entity; });
+    // Read, not followed: the owner is only compared.
+    const int list = SpecialListIndex(entity->owner_);
+    if (list >= 0) zoneGrids_[static_cast<size_t>(list)].Removed(entity);
 }
 
 void EntityManager::DetachEntity(RootEntity* entity) {
@@ -240,10 +270,13 @@ void EntityManager::DetachEntity(RootEntity* entity) {
 }
 
 void EntityManager::WipeLevelEntities() {
+    // A script may have left a node iteration open; it stands in a list
+    // whose nodes go now.
+    EndNodeIteration();
     CheckNoWalkRuns("A wipe");
     ResetTargetList();
     // A mech the player rides is a level entity: the player lets go first.
-    if (auto* player = dynamic_cast<PlayerPony*>(player_.get())) player->ForgetMech();
+    player_->ForgetLevelEntities();
     // The player stays, where it was.
     mainList_.RemoveUnless([this](RootEntity* e, EntityList::Deleter) { return e == player_.get(); });
 }
@@ -255,12 +288,16 @@ void EntityManager::ResetSpecialLists() {
     EndNodeIteration();
     CheckNoWalkRuns("A reset");
     ladderList_ = nullptr;
+    specialListHandles_.fill(nullptr);
+    for (ZoneGrid& grid : zoneGrids_) grid.Invalidate();
     specialLists_.Clear();
     ladders_.clear();
     otherLadderMembers_.clear();
     particles_.clear();
     for (const char* name : kSpecialListNames) specialLists_.Add(name, new EntityList(true));
-    ladderList_ = FindSpecialList("Ladder List");
+    for (int i = 0; i < kSpecialListCount; ++i)
+        specialListHandles_[static_cast<size_t>(i)] = FindSpecialList(kSpecialListNames[i]);
+    ladderList_ = GetSpecialList(SpecialList::kLadder);
 }
 
 void EntityManager::MapLoaded() {
@@ -412,16 +449,7 @@ void EntityManager::UpdateSequenceOnly() {
 }
 
 void EntityManager::CleanHostiles() {
-    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
-        if (IsProjectile(e)) {
-            auto* projectile = dynamic_cast<RootProjectile*>(e);
-            if (projectile && (projectile->GetTargetFlags() & ProjectileTarget::kPlayer))
-                projectile->SetTargetFlags(ProjectileTarget::kNone);
-        } else if (e->type == ObjectType::kEnemy) {
-            auto* enemy = dynamic_cast<Enemy*>(e);
-            if (enemy && !enemy->IsBoss()) enemy->SetHealth(0);
-        }
-    }
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) e->OnHostilesCleaned();
     ResetTargetList();
 }
 
@@ -435,8 +463,24 @@ void EntityManager::Update() {
 
     // A walk of our own: an entity removed here, entities appended by
     // scripts (reached in this same walk) and nested walks from scripts
-    // leave it standing where it should.
+    // leave it standing where it should. Entities made during the walk are
+    // reached in it up to a limit, so one that makes its like on every run
+    // cannot keep the tick from ending: the rest wait for the next tick.
+    // Ids grow with every object made, so the newcomers are those above the
+    // last id made before the walk.
+    const int32_t lastIdBefore = LastObjectId();
+    int32_t newcomers = 0;
     for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
+        if (e->id > lastIdBefore && ++newcomers > kMaxNewcomersPerWalk) {
+            if (!newcomerLimitReported_) {
+                newcomerLimitReported_ = true;
+                std::fprintf(stderr,
+                             "EntityManager: more than %d entities were made during one update; the rest wait for "
+                             "the next tick.\n",
+                             kMaxNewcomersPerWalk);
+            }
+            break;
+        }
         if (e->IsEnabled()) e->Update();
         if (!e->GetDestruct()) continue;
         if (IsProjectile(e)) ResetTargetList();
@@ -447,7 +491,7 @@ void EntityManager::Update() {
         if (walk.Current() == e) walk.RemoveCurrent();
     }
 
-    if (EntityList* water = FindSpecialList("Water List")) {
+    if (EntityList* water = GetSpecialList(SpecialList::kWater)) {
         for (auto walk = water->StartWalk(); RootEntity* e = walk.Next();) {
             if (e->IsEnabled()) e->Update();
         }
@@ -456,8 +500,7 @@ void EntityManager::Update() {
     UpdateParticles();
 
     for (auto lists = specialLists_.StartWalk(); EntityList* list = lists.Next();) {
-        const char* name = lists.Name();
-        if (name && std::strcmp(name, "Particle List") == 0) continue;
+        if (list == GetSpecialList(SpecialList::kParticle)) continue;
         for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
             e->UpdateSpecial();
             if (e->GetDestruct() && walk.Current() == e) walk.RemoveCurrent();
@@ -509,7 +552,7 @@ void EntityManager::Render() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
-    map_links::ApplyCameraTransform();
+    ApplyCameraTransform();
 
     if (!particles_.empty()) {
         // One batch of untextured points from one temporary array.
@@ -588,13 +631,13 @@ bool EntityManager::EntitiesColliding(RootEntity* a, RootEntity* b) {
 bool EntityManager::IsInWater(RootEntity* entity) {
     // Water triggers are asked first once triggers exist.
     if (!entity || !entity->HasHitbox()) return false;
-    EntityList* water = FindSpecialList("Water List");
-    if (!water) return false;
     HitboxRecord box;
     entity->GetHitbox(box);
     box[HitboxRecord::kTop] -= 20.0f;
     box[HitboxRecord::kBottom] -= 20.0f;
-    for (auto walk = water->StartWalk(); RootEntity* w = walk.Next();) {
+    std::vector<RootEntity*> near;
+    ZonesNear(SpecialList::kWater, box, near);
+    for (RootEntity* w : near) {
         // Zones give their rectangle without claiming a hitbox (only
         // ladders do): what counts is that the member is a zone.
         if (w->type < ObjectType::kZone || w->type > ObjectType::kZoneLast) continue;

@@ -27,13 +27,17 @@
 #include <vector>
 
 #include "entity/Particle.h"
+#include "entity/PlayerEntity.h"
 #include "entity/RootEntity.h"
-#include "util/LinkedList.h"
+#include "entity/SpecialList.h"
+#include "entity/ZoneGrid.h"
 #include "physics/Collision.h"
+#include "util/LinkedList.h"
 
 using EntityList = LinkedList<RootEntity>;
 class LadderZone;
 class RootProjectile;
+class RootZone;
 
 // A script run by name (EM_SetCallback): the script path and the number it
 // is handed.
@@ -49,17 +53,17 @@ public:
         "Ladder List", "Checkpoint List", "Particle List", "Damage Zone List", "Slip List",
         "Push List",   "Slide List",      "Path Nodes",    "Water List",       "Location List"};
 
-    // Builds the player (a minimal one until the player character arrives)
-    // and lists it first, under "Player".
+    // A player that does nothing of its own, listed first under "Player"
+    // (tests that need no player character).
     EntityManager();
-    // With a player of the caller's making (tests drive projectiles that
-    // follow or touch it without the whole player character).
-    explicit EntityManager(std::unique_ptr<RootEntity> player);
+    // With the player start-up hands in (the player character), or one of
+    // a test's making; listed first, under "Player".
+    explicit EntityManager(std::unique_ptr<PlayerEntity> player);
     ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
 
-    RootEntity* GetPlayer() const { return player_.get(); }
+    PlayerEntity* GetPlayer() const { return player_.get(); }
     int32_t GetLastId() const { return lastId_; }
     EntityList& GetMainList() { return mainList_; }
 
@@ -74,6 +78,16 @@ public:
     int CountProjectilesOf(const char* source);
     bool RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity);
     EntityList* FindSpecialList(const char* name);
+    // The same by number, found once per reset of the lists (per-tick code
+    // asks this, never by name).
+    EntityList* GetSpecialList(SpecialList which) const { return specialListHandles_[static_cast<size_t>(which)]; }
+    // The members of a special list that may touch `box`, into `out`
+    // (cleared first): a walk over the list less the zones that cannot
+    // meet the box, in list order, so the caller's own test on each finds
+    // the walk's first match and every match (see ZoneGrid for which tests
+    // that holds for). Found through the list's zone grid, kept up to date
+    // as members are registered, move and are destroyed.
+    void ZonesNear(SpecialList which, const HitboxRecord& box, std::vector<RootEntity*>& out);
     // Particles are not entities; they live in their own list under the
     // "Particle List" name.
     void AddParticle(std::unique_ptr<Particle> particle);
@@ -213,8 +227,12 @@ private:
     // The destroyed-entity hook: every entity that dies while the manager
     // exists comes through here.
     static void OnEntityDestroyed(void* manager, RootEntity* entity);
+    // The zone-moved hook: a zone in one of our lists is filed again.
+    static void OnZoneMoved(void* manager, RootZone* zone);
+    // Which special list `owner` is (an entity's owner), or -1.
+    int SpecialListIndex(const void* owner) const;
 
-    std::unique_ptr<RootEntity> player_;
+    std::unique_ptr<PlayerEntity> player_;
     int32_t lastId_ = 0;
     EntityList mainList_{true};
     uint8_t targetFlag_ = 0;
@@ -228,6 +246,11 @@ private:
     std::array<TargetCache, 256> targetCaches_;
     uint32_t targetGeneration_ = 1;
     LinkedList<EntityList> specialLists_{true};
+    static_assert(sizeof(kSpecialListNames) / sizeof(kSpecialListNames[0]) == kSpecialListCount);
+    // The special lists by number (null while they are being reset), and
+    // one zone grid each, built the first time a list is asked.
+    std::array<EntityList*, kSpecialListCount> specialListHandles_{};
+    std::array<ZoneGrid, kSpecialListCount> zoneGrids_;
     // "Ladder List", found once per reset of the special lists: the
     // solidity query must not look lists up by name.
     EntityList* ladderList_ = nullptr;
@@ -247,6 +270,9 @@ private:
     std::vector<std::unique_ptr<Particle>> particles_;
     LinkedList<EntityCallback> callbacks_{true};
     bool cleanHostiles_ = false;
+    // Entities made during one update walk that the walk still reaches.
+    static constexpr int32_t kMaxNewcomersPerWalk = 4096;
+    bool newcomerLimitReported_ = false;
     bool wipeProjectiles_ = false;
     float windAngle_ = 0.0f;
     float windStrength_ = 0.0f;

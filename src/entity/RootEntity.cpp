@@ -49,15 +49,6 @@ void RootEntity::GetPosition(float& x, float& y, float& z) {
     z = 0.0f;
 }
 
-void RootEntity::GetCameraTarget(float& x, float& y) {
-    x = y = 0.0f;
-    if (!HasHitbox()) return;
-    HitboxRecord box;
-    GetHitbox(box);
-    x = (box[HitboxRecord::kLeft] + box[HitboxRecord::kRight]) / 2.0f;
-    y = (box[HitboxRecord::kTop] + box[HitboxRecord::kBottom]) / 2.0f;
-}
-
 void RootEntity::GetMovementDelta(float& dx, float& dy) {
     dx = 0.0f;
     dy = 0.0f;

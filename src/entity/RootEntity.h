@@ -55,11 +55,6 @@ public:
     virtual void GetPosition(float& x, float& y, float& z);
     // Movement since the previous tick; base 0, 0.
     virtual void GetMovementDelta(float& dx, float& dy);
-    // Facing and horizontal speed, for what rides along with an entity (a
-    // charged shot following the player out of the muzzle). Base: facing
-    // right, not moving.
-    virtual bool IsFacingLeft() const { return false; }
-    virtual float GetVelocityX() const { return 0.0f; }
     // side 0 left, 1 top, 2 right, 3 bottom.
     virtual bool IsSideBlocked(int side);
     // True: the entity acts as solid ground at this world pixel.
@@ -76,13 +71,13 @@ public:
     virtual void SetPositionAutoCenter(float x, float y, float z);
     virtual bool IsTouchingSide(int side);
     virtual void ApplyPush(float x, float y, float z);
-    // The point a camera that follows this entity centres on. Base: the
-    // hitbox's centre, or the origin without one (the player offers its own).
-    virtual void GetCameraTarget(float& x, float& y);
     // Just before the entity manager deletes an entity whose `destruct` is set.
     virtual void OnDestroy();
     // Every entity, each time a level is loaded.
     virtual void OnMapLoad();
+    // The hostiles are cleaned up (EM_CleanHostiles): what can harm the
+    // player stops doing so. Base: nothing.
+    virtual void OnHostilesCleaned() {}
     // Once a tick for members of the special lists (not particles).
     virtual void UpdateSpecial();
     // Once a tick while enabled.

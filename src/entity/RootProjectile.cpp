@@ -18,7 +18,7 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "physics/Collision.h"
-#include "world/MapLinks.h"
+#include "entity/CameraView.h"
 
 using H = HitboxRecord;
 
@@ -211,7 +211,7 @@ bool RootProjectile::OverlapsBox(const HitboxRecord& box) const { return Hitboxe
 
 bool RootProjectile::IsOnScreen() const {
     HitboxRecord view;
-    map_links::GetCameraView(view[H::kLeft], view[H::kTop], view[H::kRight], view[H::kBottom]);
+    GetCameraView(view[H::kLeft], view[H::kTop], view[H::kRight], view[H::kBottom]);
     return HitboxesOverlap(view, hitbox_);
 }
 
@@ -300,6 +300,13 @@ bool RootProjectile::IsSolidAt(int x, int y) {
 
 void RootProjectile::OnMapLoad() { RunHook(resetScript_, ProjectileHook::kReset); }
 
+void RootProjectile::OnHostilesCleaned() {
+    // Only what is listed as a projectile: a projectile class registered
+    // under another kind keeps its targets.
+    if (IsProjectileType(type) && (GetTargetFlags() & ProjectileTarget::kPlayer))
+        SetTargetFlags(ProjectileTarget::kNone);
+}
+
 void RootProjectile::Update() {
     ++lifetime_;
     bool endUpdate = false;
@@ -369,7 +376,7 @@ void RootProjectile::UpdateFollowPlayer() {
     --follow_.ticks;
     if (follow_.xReleased && follow_.yReleased) return;
     EntityManager* entities = GetEntityManager();
-    RootEntity* player = entities ? entities->GetPlayer() : nullptr;
+    PlayerEntity* player = entities ? entities->GetPlayer() : nullptr;
     if (!player) return;
     if (player->IsFacingLeft() != follow_.facingLeft) {
         follow_.xReleased = follow_.yReleased = true;
@@ -391,7 +398,7 @@ void RootProjectile::UpdateFollowPlayer() {
 
 void RootProjectile::CheckOffscreen() {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    map_links::GetCameraView(left, top, right, bottom);
+    GetCameraView(left, top, right, bottom);
     // The point the rectangle hangs from, taken back from the rectangle's
     // corner (left less the left offset): for a rectangle hung far off its
     // point (a strike column 400 pixels tall) it is the point that counts,

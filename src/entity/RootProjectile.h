@@ -248,6 +248,8 @@ public:
     void OnDestroy() override {}
     // Runs the reset script.
     void OnMapLoad() override;
+    // Stops aiming at the player.
+    void OnHostilesCleaned() override;
     void Update() override;
     void Render() override;
 

@@ -1,6 +1,5 @@
 #include "gui/TransitionExecutors.h"
 
-#include "app/Gears.h"
 #include "core/GlobalState.h"
 #include "gui/TransitionManager.h"
 #include "world/MapLinks.h"
@@ -24,9 +23,21 @@ void TransExec_ToMapSelect::Execute() {
     SwitchToStageSelect();
 }
 
+TransExec_CauseTransition::TransExec_CauseTransition(RootExecutor* inner, float fadeOut, float fadeIn)
+    : inner_(inner), fadeOut_(fadeOut), fadeIn_(fadeIn) {
+    AddObjectDestroyedHook(ObjectDestroyed, this);
+}
+
+TransExec_CauseTransition::~TransExec_CauseTransition() { RemoveObjectDestroyedHook(ObjectDestroyed, this); }
+
+void TransExec_CauseTransition::ObjectDestroyed(void* context, RootObject* object) {
+    auto* self = static_cast<TransExec_CauseTransition*>(context);
+    if (object == self->inner_) self->inner_ = nullptr;
+}
+
 void TransExec_CauseTransition::Execute() {
     TransitionManager* transitions = GetTransitionManager();
-    if (!transitions) return;
+    if (!transitions || !inner_) return;
     transitions->SetFadeSpeeds(fadeOut_, fadeIn_);
     transitions->Start(inner_, false);
 }
@@ -37,15 +48,23 @@ void GUIExec_ShowHideObject::Execute() {
     (void)show_;
 }
 
-namespace map_links {
+namespace {
 
-void StartTransitionToMap(const std::string& name) {
-    if (TransitionManager* transitions = GetTransitionManager())
-        transitions->Start(new TransExec_AnyToMap(name), true);
-}
+class StartTransitionLinks final : public map_links::TransitionLinks {
+public:
+    void StartTransitionToMap(const std::string& name) override {
+        if (TransitionManager* transitions = GetTransitionManager())
+            transitions->Start(new TransExec_AnyToMap(name), true);
+    }
 
-void StartTransitionToStageSelect() {
-    if (TransitionManager* transitions = GetTransitionManager()) transitions->Start(new TransExec_ToMapSelect(), true);
-}
+    void StartTransitionToStageSelect() override {
+        if (TransitionManager* transitions = GetTransitionManager())
+            transitions->Start(new TransExec_ToMapSelect(), true);
+    }
+};
 
-}  // namespace map_links
+StartTransitionLinks gLinks;
+
+}  // namespace
+
+map_links::TransitionLinks& TransitionMapLinks() { return gLinks; }

@@ -7,6 +7,13 @@
 #include "core/RootExecutor.h"
 
 class TransitionManager;
+namespace map_links {
+class TransitionLinks;
+}
+
+// The map manager's way to start the transitions it needs (world/MapLinks.h),
+// installed by the composition root.
+map_links::TransitionLinks& TransitionMapLinks();
 
 // Loads a level and enters the game gear; a level that fails to load leaves
 // the game out of the game gear (the map manager has already said why).
@@ -36,13 +43,18 @@ public:
 
 // Starts a transition of its own around an inner executor it does not own,
 // with its own fade speeds: screens chain a darkening step onto a button.
+// The inner executor is forgotten when it is destroyed first; executing
+// then starts nothing.
 class TransExec_CauseTransition : public RootExecutor {
 public:
-    TransExec_CauseTransition(RootExecutor* inner, float fadeOut, float fadeIn)
-        : inner_(inner), fadeOut_(fadeOut), fadeIn_(fadeIn) {}
+    TransExec_CauseTransition(RootExecutor* inner, float fadeOut, float fadeIn);
+    ~TransExec_CauseTransition() override;
+    TransExec_CauseTransition(const TransExec_CauseTransition&) = delete;
+    TransExec_CauseTransition& operator=(const TransExec_CauseTransition&) = delete;
     void Execute() override;
 
 private:
+    static void ObjectDestroyed(void* context, RootObject* object);
     RootExecutor* inner_;
     float fadeOut_, fadeIn_;
 };

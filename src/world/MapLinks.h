@@ -1,15 +1,48 @@
 #pragma once
-// What the map manager asks of the active camera and of the transition
-// manager, in one place: the level loader places and bounds the camera,
-// warps centre it, and the boss end sequence starts transitions. The camera
-// (camera/CameraLinks.cpp) and the transitions (gui/TransitionExecutors.cpp)
-// define these, as both build on the world.
+// What the map manager asks of the active camera and of the transitions, in
+// one place: the level loader places and bounds the camera, warps centre
+// it, and the boss end sequence starts transitions. Both live above the
+// world (camera/CameraLinks.cpp, gui/TransitionExecutors.cpp); the
+// composition root installs them. With none installed the calls do nothing
+// and answer false or 0.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace map_links {
+
+class CameraLinks {
+public:
+    virtual void ResetCamera() = 0;
+    virtual void RefreshCamera() = 0;
+    virtual bool CameraBoundariesSet() = 0;
+    virtual void SetCameraBoundaries(float left, float top, float right, float bottom) = 0;
+    virtual void MoveCameraTo(float x, float y) = 0;
+    virtual void CentreCameraOn(float x, float y) = 0;
+    virtual uint32_t CameraPlacementCount() = 0;
+    virtual void CentreCameraOnPlayer() = 0;
+    virtual void AddCameraPolygon(const std::vector<float>& points) = 0;
+    virtual void AddCameraBlocker(const std::string& name, float x, int32_t flags) = 0;
+    virtual void AddCameraPusher(const std::string& name, float targetLeft, float targetTop, int32_t steps, float x,
+                                 float y, float w, float h) = 0;
+
+protected:
+    ~CameraLinks() = default;
+};
+
+class TransitionLinks {
+public:
+    virtual void StartTransitionToMap(const std::string& name) = 0;
+    virtual void StartTransitionToStageSelect() = 0;
+
+protected:
+    ~TransitionLinks() = default;
+};
+
+// Null takes one away.
+void SetCameraLinks(CameraLinks* links);
+void SetTransitionLinks(TransitionLinks* links);
 
 void ResetCamera();
 // The same level again (a respawn): the camera keeps its constraints and
@@ -27,12 +60,6 @@ uint32_t CameraPlacementCount();
 // The view centred at once on the player's camera target, sized by the
 // map's view zoom and kept inside the camera boundaries.
 void CentreCameraOnPlayer();
-// The active camera's view in world pixels (the virtual screen at the
-// origin when there is no camera).
-void GetCameraView(float& left, float& top, float& right, float& bottom);
-// Camera-space drawing: translate by minus the view's top-left / undo it.
-void ApplyCameraTransform();
-void UndoCameraTransform();
 
 // Camera constraints from level objects: a convex polygon as x, y pairs, a
 // vertical blocker line, a pusher region.

@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "actor/PlayerPony.h"
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
-#include "app/Gears.h"
 #include "core/GlobalState.h"
+#include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "resource/ByteCursor.h"
 #include "resource/CorvelLumpManager.h"
@@ -27,9 +26,9 @@ namespace {
 
 const char kChannel[] = "Debug_MapManager";
 
-PlayerPony* Player() {
+PlayerEntity* Player() {
     EntityManager* entities = GetEntityManager();
-    return entities ? dynamic_cast<PlayerPony*>(entities->GetPlayer()) : nullptr;
+    return entities ? entities->GetPlayer() : nullptr;
 }
 
 bool FileExists(const std::string& path) {
@@ -168,7 +167,7 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
         GetLevelSize(w, h);
         map_links::SetCameraBoundaries(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
     }
-    if (PlayerPony* player = Player()) {
+    if (PlayerEntity* player = Player()) {
         // A respawn drops the player at its respawn point instead.
         float x = 0.0f, y = 0.0f;
         if (player->GetOverrideDropPoint(x, y)) {
@@ -199,7 +198,7 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
 
 void MapManager::PlaceCamera(bool scriptMovedCamera) {
     float x = 0.0f, y = 0.0f;
-    PlayerPony* player = Player();
+    PlayerEntity* player = Player();
     if (player && player->TakeCameraRequest(x, y)) {
         Debug_Print("Player camera repositions to %f %f\n", static_cast<double>(x), static_cast<double>(y));
         map_links::MoveCameraTo(x, y);
@@ -417,7 +416,7 @@ void MapManager::SetPlayerStart(float x, float y, float z) {
     dropX_ = x;
     dropY_ = y;
     dropZ_ = z;
-    if (PlayerPony* player = Player()) player->SetLevelSpawnPoint(x, y);
+    if (PlayerEntity* player = Player()) player->SetLevelSpawnPoint(x, y);
 }
 
 void MapManager::GetPlayerDrop(float& x, float& y, float& z) const {
@@ -528,7 +527,7 @@ void MapManager::Update() {
         cutsceneRequested_ = false;
         map_links::StartTransitionToMap(endSequenceTarget_);
     }
-    if (PlayerPony* player = Player()) player->MapTick();
+    if (PlayerEntity* player = Player()) player->MapTick();
     UpdateLight();
 }
 
@@ -541,7 +540,7 @@ void MapManager::PlaceWarpedPlayer() {
             }
         }
     }
-    PlayerPony* player = Player();
+    PlayerEntity* player = Player();
     const WarpSlot* slot = GetWarpSlot(pendingWarpSlot_);
     if (pendingWarpSlot_ != -1 && (!slot || !slot->used)) {
         // A slot number outside the table, or a slot the level never set,
@@ -609,7 +608,7 @@ bool MapManager::ReloadOpenLevel() {
     CorvelLumpManager* lumps = g.lumpManager;
 
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    map_links::GetCameraView(left, top, right, bottom);
+    GetCameraView(left, top, right, bottom);
     map_links::ResetCamera();
 
     // The player lets go of the old level's entities (mech, ladder,
@@ -625,7 +624,7 @@ bool MapManager::ReloadOpenLevel() {
             }
         }
     }
-    if (PlayerPony* player = Player()) player->ClearRespawnPoint();
+    if (PlayerEntity* player = Player()) player->ClearRespawnPoint();
     if (entities) {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
@@ -671,6 +670,10 @@ bool MapManager::ReloadOpenLevel() {
 }
 
 void MapManager::PerformPendingChange() {
+    if (respawnRequested_) {
+        respawnRequested_ = false;
+        if (PlayerEntity* player = Player()) player->Respawn();
+    }
     if (!reloadMap_.empty()) {
         const std::string name = reloadMap_;
         reloadMap_.clear();
@@ -686,7 +689,7 @@ void MapManager::PerformPendingChange() {
     CleanMap();
     // The player's level state goes before the entities it points at: the
     // mech, the ladder and the checkpoint.
-    if (PlayerPony* player = Player()) player->ClearRespawnPoint();
+    if (PlayerEntity* player = Player()) player->ClearRespawnPoint();
     if (EntityManager* entities = GetEntityManager()) {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();

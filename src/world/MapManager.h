@@ -125,6 +125,9 @@ public:
     int32_t GetAmbientScore() const { return ambientScore_; }
     float GetLightLevel() const { return lightLevel_; }
     void RequestChange(const std::string& name, bool resetsPlayer, int32_t warpSlot);
+    // The player's respawn (its death has ended): run at the end of the
+    // tick, before a level change asked for in the same tick.
+    void RequestRespawn() { respawnRequested_ = true; }
     const std::string& GetPendingMapName() const { return pendingMap_; }
     void SetBossEndSequence(const char* name);
     uint16_t GetActiveStageFlag() const { return activeStageFlag_; }
@@ -188,6 +191,7 @@ private:
 
     std::string currentMap_, previousMap_, pendingMap_;
     bool pendingResetsPlayer_ = false;
+    bool respawnRequested_ = false;
     int32_t warpCountdown_ = -1;
     int32_t pendingWarpSlot_ = -1;
     bool weaponGetRequested_ = false, cutsceneRequested_ = false;

@@ -3,12 +3,11 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_opengl.h>
 
-#include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
-#include "world/MapLinks.h"
+#include "entity/CameraView.h"
 #include "world/MapManager.h"
 #include "physics/Solidity.h"
 
@@ -35,7 +34,7 @@ void ScreenQuad() {
 void MapManager::RenderBack() {
     if (!DrawingWithGL() || packs_.Count() == 0) return;
     float viewL, viewT, viewR, viewB;
-    map_links::GetCameraView(viewL, viewT, viewR, viewB);
+    GetCameraView(viewL, viewT, viewR, viewB);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -46,7 +45,7 @@ void MapManager::RenderBack() {
     // In world space: a scroll rate of 1 keeps a pack still on screen (a far
     // sky), 0 fixes it in the world, and rates between give the parallax.
     glPushMatrix();
-    map_links::ApplyCameraTransform();
+    ApplyCameraTransform();
     for (auto walk = packs_.StartWalk(); MapBGMPack* pack = walk.Next();) {
         Bitmap* image = pack->GetImage();
         if (!pack->active || !image || !image->GetTexture() || pack->appearancesX <= 0.0f ||
@@ -88,7 +87,7 @@ void MapManager::RenderFront() {
         return;
     }
     float viewL, viewT, viewR, viewB;
-    map_links::GetCameraView(viewL, viewT, viewR, viewB);
+    GetCameraView(viewL, viewT, viewR, viewB);
     const bool showHitboxes = ShowHitboxes();
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -98,7 +97,7 @@ void MapManager::RenderFront() {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
     glPushMatrix();
-    map_links::ApplyCameraTransform();
+    ApplyCameraTransform();
     if (lineart_) {
         lineart_->Render(viewL, viewT, viewR, viewB, viewZoom_, showHitboxes);
     } else if (tiled_) {
@@ -147,10 +146,10 @@ void MapManager::DrawOverlay() {
     // Hand-over: sprites without depth masking render again here, in camera
     // space, before the player.
     EntityManager* entities = GetEntityManager();
-    auto* player = entities ? dynamic_cast<PlayerPony*>(entities->GetPlayer()) : nullptr;
+    PlayerEntity* player = entities ? entities->GetPlayer() : nullptr;
     if (!player) return;
     glPushMatrix();
-    map_links::ApplyCameraTransform();
+    ApplyCameraTransform();
     player->RenderAboveOverlay();
     glPopMatrix();
 }
@@ -167,7 +166,7 @@ void MapManager::DrawDarkness() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glPushMatrix();
-    map_links::ApplyCameraTransform();
+    ApplyCameraTransform();
     if (entities) entities->RenderLightMask();
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -94,7 +94,7 @@ protected:
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         Global().mapManager = new MapManager();
         Global().controlManager = new ControlManager();
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
@@ -135,6 +135,8 @@ protected:
             c->held = now;
         }
         Player().Update();
+        // The end of the game's tick, where a respawn loads the level again.
+        if (Global().mapManager) Global().mapManager->PerformPendingChange();
         PlayerLogState s;
         Player().GetLogState(s);
         return s;

@@ -94,6 +94,8 @@ protected:
             c->held = now;
         }
         Player().Update();
+        // The end of the game's tick, where a respawn loads the level again.
+        Global().mapManager->PerformPendingChange();
     }
     void Settle() {
         for (int i = 0; i < 60; ++i) Tick();

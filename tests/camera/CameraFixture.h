@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
 #include "app/ScriptFamilies.h"
@@ -26,7 +27,7 @@ protected:
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         Global().mapManager = new MapManager();
         ::testing::internal::CaptureStderr();
         Global().controlManager = new ControlManager();

@@ -16,6 +16,7 @@
 #include "resource/CorvelLumpManager.h"
 #include "support/Process.h"
 #include "world/LevelFixture.h"
+#include "entity/CameraView.h"
 #include "world/MapLinks.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(CameraFunctionsTest, TheRegistryAlwaysKeepsACamera) {
 TEST_F(CameraFunctionsTest, TheMapLinkReachesTheActiveCamera) {
     float l, t, r, b;
     map_links::CentreCameraOn(1000.0f, 500.0f);
-    map_links::GetCameraView(l, t, r, b);
+    GetCameraView(l, t, r, b);
     EXPECT_EQ(l, 760.0f);
     EXPECT_EQ(t, 320.0f);
     EXPECT_EQ(r, 1240.0f);
@@ -229,7 +230,7 @@ TEST_F(CameraFunctionsTest, TheMapLinkReachesTheActiveCamera) {
 
     delete Global().cameraManager;
     Global().cameraManager = nullptr;
-    map_links::GetCameraView(l, t, r, b);
+    GetCameraView(l, t, r, b);
     EXPECT_EQ(l, 0.0f);
     EXPECT_EQ(t, 0.0f);
     EXPECT_EQ(r, 480.0f);

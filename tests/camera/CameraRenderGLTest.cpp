@@ -2,6 +2,7 @@
 // view's translation and the wheel zoom scales about the screen's centre;
 // with "ShowHitboxes" on the camera outlines its view, zones and polygons.
 
+#include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 
 #include "entity/EntityManager.h"
@@ -36,7 +37,7 @@ protected:
 TEST_F(CameraRenderWindow, EntitiesDrawThroughTheViewAndTheZoom) {
     DisplayManager* dm = Open(480, 360);
     ASSERT_NE(dm, nullptr);
-    EntityManager manager;
+    EntityManager manager{std::make_unique<PlayerPony>()};
     auto particle = Particle::MakeSnow(600.5f, 150.5f, 0.0f, 0.0f, 0.0f);
     particle->r = 1.0f;
     particle->g = particle->b = 0.0f;

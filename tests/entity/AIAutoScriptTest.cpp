@@ -1,6 +1,7 @@
 // Auto-scripts created from Lua: how often their scripts run for a table of
 // intervals, the run-at-once form, and the family's checks.
 
+#include "actor/PlayerPony.h"
 #include "entity/AIAutoScript.h"
 
 #include "core/GlobalState.h"
@@ -26,7 +27,7 @@ protected:
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         RegisterAllScriptFamilies(Lua());
         dir_ = MakeTempDir("autoscripts");
     }

@@ -2,6 +2,7 @@
 // timing, the two requests, queries and their sentinels, particles, the
 // target-list cache and the path-node iteration.
 
+#include "actor/PlayerPony.h"
 #include "entity/EntityManager.h"
 
 #include "actor/Enemy.h"
@@ -70,7 +71,7 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        manager_ = new EntityManager();
+        manager_ = new EntityManager(std::make_unique<PlayerPony>());
         Global().entityManager = manager_;
     }
     void TearDown() override {

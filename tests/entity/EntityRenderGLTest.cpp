@@ -1,6 +1,7 @@
 // The entity manager's render pass in a real window: particles come out as
 // 3-pixel points in their own colours at their own positions.
 
+#include "actor/PlayerPony.h"
 #include "entity/EntityManager.h"
 
 #include "platform/GLWindowFixture.h"
@@ -15,7 +16,7 @@ TEST_F(EntityRenderWindow, ParticlesDrawAsColouredPoints) {
     ASSERT_NE(dm, nullptr);
     DataLibrary library;
     Global().dataLibrary = &library;
-    EntityManager manager;
+    EntityManager manager{std::make_unique<PlayerPony>()};
     struct Dot {
         float x, y, r, g, b;
     } dots[] = {{100.5f, 100.5f, 1, 0, 0}, {300.5f, 50.5f, 0, 1, 0}, {40.5f, 300.5f, 0, 0, 1}};

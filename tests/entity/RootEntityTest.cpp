@@ -1,3 +1,4 @@
+#include "actor/PlayerPony.h"
 #include "entity/RootEntity.h"
 
 #include <gtest/gtest.h>
@@ -370,7 +371,7 @@ class RootEntityWorldTest : public RootEntityScriptTest {
 protected:
     void SetUp() override {
         RootEntityScriptTest::SetUp();
-        manager_ = std::make_unique<EntityManager>();
+        manager_ = std::make_unique<EntityManager>(std::make_unique<PlayerPony>());
         Global().entityManager = manager_.get();
         ASSERT_TRUE(manager_->RegisterEntity("Active", owned_.release()));
         for (auto& [name, entity] : others_) {

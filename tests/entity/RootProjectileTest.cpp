@@ -22,7 +22,7 @@ namespace {
 using H = HitboxRecord;
 
 // A player the test moves by hand: its box, facing and horizontal speed.
-class FakePlayer : public RootEntity {
+class FakePlayer : public PlayerEntity {
 public:
     bool HasHitbox() override { return true; }
     void GetHitbox(HitboxRecord& out) override { out = box; }
@@ -571,7 +571,7 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        manager_ = std::make_unique<EntityManager>();
+        manager_ = std::make_unique<EntityManager>(std::make_unique<PlayerPony>());
         Global().entityManager = manager_.get();
         player_ = dynamic_cast<PlayerPony*>(manager_->GetPlayer());
         player_->SetHealth(20);

@@ -2,6 +2,7 @@
 // zones they make and the lists they land in, their argument checks and
 // messages, the active object they leave, and the edge cases that matter.
 
+#include "actor/PlayerPony.h"
 #include "entity/Zones.h"
 
 #include "core/GlobalState.h"
@@ -26,7 +27,7 @@ protected:
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         RegisterAllScriptFamilies(Lua());
     }
     void TearDown() override {

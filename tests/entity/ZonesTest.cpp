@@ -3,6 +3,7 @@
 // pits, expiry through the entity manager's update, water's update and the
 // water test, and headless rendering.
 
+#include "actor/PlayerPony.h"
 #include "entity/Zones.h"
 
 #include "core/GlobalState.h"
@@ -210,7 +211,7 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        manager_ = new EntityManager();
+        manager_ = new EntityManager(std::make_unique<PlayerPony>());
         Global().entityManager = manager_;
     }
     void TearDown() override {

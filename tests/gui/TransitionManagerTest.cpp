@@ -2,6 +2,7 @@
 // runs), a transition started by the executor that is running, and the TM_
 // functions from Lua with the data library's active-object stack.
 
+#include "actor/PlayerPony.h"
 #include "gui/TransitionManager.h"
 
 #include <lua.hpp>
@@ -185,7 +186,7 @@ protected:
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         Global().mapManager = new MapManager();
         Global().transitionManager = &transitions_;
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());

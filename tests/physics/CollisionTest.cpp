@@ -2,6 +2,7 @@
 // its flips, the solidity query for each level kind, the scans and side
 // tests, the pixel-stepping mover's edge cases and the wall crawl.
 
+#include "actor/PlayerPony.h"
 #include "physics/Collision.h"
 
 #include "core/GlobalState.h"
@@ -373,7 +374,7 @@ TEST_F(CollisionTest, EmptyPixelsAskTheEntities) {
     ResetGlobalState();
     DataLibrary library;
     Global().dataLibrary = &library;
-    auto* manager = new EntityManager();
+    auto* manager = new EntityManager(std::make_unique<PlayerPony>());
     Global().entityManager = manager;
     MaskLevel level(64, 64);
     SetWorldGeometry(&level.geometry);
@@ -614,7 +615,7 @@ protected:
         CollisionTest::SetUp();
         ResetGlobalState();
         Global().dataLibrary = &library_;
-        manager_ = new EntityManager();
+        manager_ = new EntityManager(std::make_unique<PlayerPony>());
         Global().entityManager = manager_;
         auto* ladder = new LadderZone();
         ladder->SetRectangle(100, 60, 124, 140);

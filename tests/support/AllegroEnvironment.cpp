@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+#include "app/Links.h"
+
 namespace {
 
 class AllegroEnvironment : public ::testing::Environment {
@@ -20,6 +22,8 @@ public:
         setenv("GALLIUM_DRIVER", "softpipe", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         ASSERT_TRUE(al_install_system(ALLEGRO_VERSION_INT, nullptr));
+        // Wired as the program wires itself before anything else.
+        InstallEngineLinks();
     }
     void TearDown() override { al_uninstall_system(); }
 };

@@ -141,7 +141,7 @@ protected:
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         Global().mapManager = new MapManager();
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         // Art: two tiles and a ragged edge; Shapes: 40 tiles; Back: 4 x 2.

@@ -46,7 +46,7 @@ protected:
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         Global().mapManager = new MapManager();
         RegisterAllScriptFamilies(Lua());
     }

@@ -2,6 +2,7 @@
 // lands at its place on screen before and after the camera moves, flips
 // included.
 
+#include "actor/PlayerPony.h"
 #include "world/MapManager.h"
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "support/Process.h"
 #include "world/LevelFixture.h"
 #include "world/MapBGMPack.h"
+#include "entity/CameraView.h"
 #include "world/MapLinks.h"
 #include "physics/Solidity.h"
 
@@ -79,7 +81,7 @@ TEST_F(TiledLevelWindow, AKnownTileAtItsPlaceAfterACameraMove) {
     Global().drawingEnabled = true;
     Global().dataLibrary = &library_;
     Global().lumpManager = &lumps_;
-    Global().entityManager = new EntityManager();
+    Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
     Global().cameraManager = new CameraManager();
     Global().mapManager = new MapManager();
 
@@ -129,7 +131,7 @@ TEST_F(TiledLevelWindow, BackgroundPacksScrollAtTheirRates) {
     Global().drawingEnabled = true;
     Global().dataLibrary = &library_;
     Global().lumpManager = &lumps_;
-    Global().entityManager = new EntityManager();
+    Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
     Global().cameraManager = new CameraManager();
     Global().mapManager = new MapManager();
     WriteLevelFile("Data/Maps/Wide.clf", {{"AMapInfo", TiledInfo({{"Shapes", 20}})},

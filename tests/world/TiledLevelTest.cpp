@@ -4,6 +4,7 @@
 // that would overflow the engine's integers; and the message for a tileset
 // without its picture, which only a drawn tileset deserves.
 
+#include "actor/PlayerPony.h"
 #include "world/TiledLevel.h"
 
 #include <unistd.h>
@@ -71,7 +72,7 @@ protected:
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
         Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager();
+        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
         Global().mapManager = new MapManager();
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         WriteLevelFile("Data/Maps/" + name + ".clf", lumps);
