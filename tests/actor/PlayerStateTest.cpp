@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -390,6 +391,75 @@ TEST_F(PlayerStateTest, WipesClearTheMechLinkFirst) {
         EXPECT_EQ(Global_("inMech"), "false");
         Tick();  // the player's tick runs without the mech
     }
+}
+
+// A destroyed checkpoint or mech is forgotten, however its memory is used
+// again: the player remembers both by id.
+TEST_F(PlayerStateTest, ADestroyedCheckpointOrMechIsForgotten) {
+    auto* first = new Checkpoint();
+    first->SetRectangle(150.0f, 200.0f, 260.0f, kFloor);
+    ASSERT_TRUE(first->SetRespawnLocation(500.0f, 100.0f));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", first));
+    auto* mech = new RootEntity();
+    ASSERT_TRUE(Global().entityManager->RegisterEntity("Mech", mech));
+    ::testing::internal::CaptureStderr();
+    Player().EnterMech(mech);
+    Tick();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Player().GetCurrentCheckpoint(), first);
+    ASSERT_EQ(Player().GetMech(), mech);
+
+    // Both destroyed by the update walks, as scripts destroy entities.
+    first->SetDestruct(true);
+    mech->SetDestruct(true);
+    Global().entityManager->Update();
+    EXPECT_EQ(Player().GetCurrentCheckpoint(), nullptr);
+    EXPECT_EQ(Player().GetMech(), nullptr);
+    Lua("inMech = Player_GetProperty('IsInMech')");
+    EXPECT_EQ(Global_("inMech"), "false");
+    Tick();
+    EXPECT_FALSE(Player().HasControlLock("Vuverired"));
+
+    // A new checkpoint the player has not reached is not the one it had.
+    auto* second = new Checkpoint();
+    second->SetRectangle(900.0f, 200.0f, 960.0f, kFloor);
+    ASSERT_TRUE(second->SetRespawnLocation(920.0f, 100.0f));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP2", second));
+    ::testing::internal::CaptureStderr();
+    Player().Respawn();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Player().GetCurrentCheckpoint(), nullptr);
+    float rx = 0, ry = 0;
+    Player().GetRespawnPoint(rx, ry);
+    EXPECT_NE(rx, 920.0f);
+}
+
+// The respawn loads the level again after the update walk, not from inside
+// the player's update: an auto-script that runs after the player in the
+// walk sees the old level on the tick the death ends, the reloaded one on
+// the next, and the level's script runs once.
+TEST_F(PlayerStateTest, ARespawnLoadsTheLevelBetweenWalks) {
+    std::ofstream("Data/Scripts/Maps/Move.lua") << "loads = (loads or 0) + 1\n";
+    std::ofstream("listen.lua") << "seen = seen or {} seen[#seen + 1] = loads or 0\n";
+    Lua("AIAutoScript_Create('Listener', 'listen.lua', 1, false) DL_PopActiveEntity()");
+    Player().SetHealth(1);
+    Lua("Player_Damage(1)");
+    int deathEnded = 0;
+    ::testing::internal::CaptureStderr();
+    for (int t = 1; t <= 400 && !deathEnded; ++t) {
+        const bool dyingBefore = Player().IsDying() || t == 1;
+        Global().entityManager->Update();
+        Global().mapManager->PerformPendingChange();
+        if (dyingBefore && !Player().IsDying() && Player().IsSpawning()) deathEnded = t;
+    }
+    Global().entityManager->Update();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_GT(deathEnded, 0);
+    const std::string tick = std::to_string(deathEnded);
+    Lua("atDeathEnd = seen[" + tick + "] nextTick = seen[" + std::to_string(deathEnded + 1) + "]");
+    EXPECT_EQ(Global_("loads"), "1");
+    EXPECT_EQ(Global_("atDeathEnd"), "0");
+    EXPECT_EQ(Global_("nextTick"), "1");
 }
 
 // --- Password and resets -----------------------------------------------------------

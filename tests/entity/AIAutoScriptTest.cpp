@@ -112,4 +112,25 @@ TEST_F(AutoScriptTest, OtherActiveObjectsAreRefused) {
     EXPECT_EQ(library_.StackSize(), 1);
 }
 
+// An auto-script that makes another of its kind on every run: the ones
+// made during a tick are run in it up to a limit, then wait, so the tick
+// ends; the limit is reported once.
+TEST_F(AutoScriptTest, OneThatMakesItsLikeOnEveryRunStillLetsTheTickEnd) {
+    const std::string path = dir_ + "/breed.lua";
+    std::ofstream(path) << "runs = (runs or 0) + 1 AIAutoScript_Create('b', '" << path
+                        << "', 1, false) DL_PopActiveEntity()\n";
+    RunCapturing("AIAutoScript_Create('b', '" + path + "', 1, false) DL_PopActiveEntity()");
+    ::testing::internal::CaptureStderr();
+    GetEntityManager()->Update();
+    const double firstTick = LuaNumber("runs");
+    GetEntityManager()->Update();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    // The first, then 4096 made during the walk.
+    EXPECT_EQ(firstTick, 1 + 4096);
+    EXPECT_GT(LuaNumber("runs"), firstTick);
+    EXPECT_EQ(err,
+              "EntityManager: more than 4096 entities were made during one update; the rest wait for the next "
+              "tick.\n");
+}
+
 }  // namespace

@@ -159,6 +159,21 @@ TEST_F(TransitionManagerTest, ACausedTransitionRunsItsInnerExecutorWithItsSpeeds
     Global().transitionManager = nullptr;
 }
 
+// The inner executor belongs to someone else; destroyed before the caused
+// transition acts, it is forgotten and nothing is started.
+TEST_F(TransitionManagerTest, ACausedTransitionForgetsAnInnerExecutorDestroyedFirst) {
+    std::vector<std::string> log;
+    TransitionManager tm;
+    Global().transitionManager = &tm;
+    auto* inner = new LoggingExecutor(log, "inner");
+    tm.Start(new TransExec_CauseTransition(inner, 0.5f, 0.25f), true);
+    delete inner;
+    const PhaseCounts counts = RunToIdle(tm);
+    EXPECT_EQ(log, std::vector<std::string>{"~inner"});
+    EXPECT_EQ(counts.act, 1);
+    Global().transitionManager = nullptr;
+}
+
 TEST_F(TransitionManagerTest, AnExecutorDestroyedByItsOwnerBeforeItRunsIsForgotten) {
     std::vector<std::string> log;
     TransitionManager tm;

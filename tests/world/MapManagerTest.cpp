@@ -337,6 +337,25 @@ TEST_F(MapManagerTest, AChangeToALevelThatFailsLeavesTheGameGear) {
     EXPECT_EQ(Maps().GetWarpCountdown(), -1);
 }
 
+// A script that starts a path-node iteration and never ends it: the next
+// level change ends it before the lists go.
+TEST_F(MapManagerTest, ALevelChangeEndsAnOpenNodeIterationFirst) {
+    Level("Small", SmallTiledLevel());
+    Level("Other", SmallTiledLevel());
+    ASSERT_TRUE(Load("Small"));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Path Nodes", "N1", new RootEntity()));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Path Nodes", "N2", new RootEntity()));
+    Run("started = EM_PushNode()");
+    ASSERT_EQ(LuaNumber("started and 1 or 0"), 1.0);
+    Maps().RequestChange("Other", false, -1);
+    ::testing::internal::CaptureStderr();
+    Maps().PerformPendingChange();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Maps().GetCurrentMapName(), "Other");
+    EXPECT_EQ(library_.GetActiveObject(), nullptr);
+    EXPECT_FALSE(Global().entityManager->NextNode());
+}
+
 TEST_F(MapManagerTest, ShakeAndDarkness) {
     Run("MapM_Shake(4, 0)");
     EXPECT_FALSE(Maps().IsShaking());
