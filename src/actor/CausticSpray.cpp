@@ -1,6 +1,7 @@
 #include "actor/CausticSpray.h"
 
 #include <cmath>
+#include <memory>
 
 #include "actor/PlayerPony.h"
 #include "actor/WeaponSupport.h"
@@ -25,26 +26,15 @@ bool AnySideTouches(const H& box, bool horizontal, bool vertical) {
 
 float Trunc(float v) { return std::trunc(v); }
 
-void MakeShot(RootProjectile& p, int32_t damage, float size) {
-    p.SetBuster(true);
-    p.SetTargetFlags(ProjectileTarget::kEnemies);
-    p.SetDamage(damage);
-    p.SetNoAutoMove(true);
-    p.SetOffsets(0.0f, 0.0f, size, size);
-}
-
 }  // namespace
 
 // --- The weapon --------------------------------------------------------------------
 
+std::unique_ptr<PlayerWeapon> MakeCausticSpray() { return std::make_unique<CausticSpray>(); }
+
 bool CausticSpray::CanFire(PlayerPony&) { return energy_ > 0 && gauge_ >= 1.0f; }
 
 int32_t CausticSpray::ChargedCost(PlayerPony& player) { return player.HasUpgrade(PlayerPony::kAmmo) ? 2 : 3; }
-
-void CausticSpray::ApplyAmmoUpgrade() {
-    maxEnergy_ = 28;
-    energy_ = 28;
-}
 
 void CausticSpray::TickUpdate(PlayerPony&) {
     gauge_ += kGaugeRefill;
@@ -57,11 +47,7 @@ float CausticSpray::FanAngle(int i) {
 }
 
 void CausticSpray::Fire(PlayerPony& player) {
-    if (energy_ < 1) {
-        player.SetWeaponEmptyTimer(5);
-        return;
-    }
-    Spend(weapon::AlternatingCost(player, ammoToggle_), 1);
+    if (!SpendAlternatingOrShowEmpty(player, ammoToggle_)) return;
     gauge_ -= 1.0f;
     bool right = true;
     float x = 0.0f, y = 0.0f;
@@ -69,7 +55,8 @@ void CausticSpray::Fire(PlayerPony& player) {
     for (int i = 0; i < kDroplets; ++i) {
         const float a = FanAngle(i);
         const float vx = kFanSpeed * std::cos(a);
-        weapon::Launch("CausticSpray", new CausticSprayProjectile(x, y, right ? vx : -vx, kFanSpeed * std::sin(a)));
+        weapon::Launch("CausticSpray",
+                       std::make_unique<CausticSprayProjectile>(x, y, right ? vx : -vx, kFanSpeed * std::sin(a)));
     }
     if (PlayerShotCooldown() == 0) weapon::PlaySound("Rank1BusterShot");
 }
@@ -88,14 +75,14 @@ void CausticSpray::FireCharged(PlayerPony& player) {
     weapon::MuzzlePoint(player, right, x, y);
     const float ax = right ? 3.2f * factor : -3.25f * factor;
     const float bx = right ? 3.7f * factor : -3.7f * factor;
-    weapon::Launch("CausticSpray Blob A", new CausticSprayProjectileBlob(x, y, ax, -0.5f, 1.0f));
-    weapon::Launch("CausticSpray Blob B", new CausticSprayProjectileBlob(x, y, bx, -1.5f, 0.0f));
+    weapon::Launch("CausticSpray Blob A", std::make_unique<CausticSprayProjectileBlob>(x, y, ax, -0.5f, 1.0f));
+    weapon::Launch("CausticSpray Blob B", std::make_unique<CausticSprayProjectileBlob>(x, y, bx, -1.5f, 0.0f));
 }
 
 // --- The droplets ------------------------------------------------------------------
 
 CausticSprayProjectile::CausticSprayProjectile(float x, float y, float vx, float vy) {
-    MakeShot(*this, 1, 7.0f);
+    weapon::SetUpShot(*this, 1, 7.0f, 7.0f);
     SetAlwaysPersist(true);
     SetPosition(x, y);
     SetSpeeds(vx, vy);
@@ -130,7 +117,7 @@ void CausticSprayProjectile::Render() {
 
 CausticSprayProjectileBlob::CausticSprayProjectileBlob(float x, float y, float vx, float vy, float drag)
     : drag_(drag) {
-    MakeShot(*this, 3, 14.0f);
+    weapon::SetUpShot(*this, 3, 14.0f, 14.0f);
     SetNeverPersist(true);
     SetPosition(x, y);
     SetSpeeds(vx, vy);
@@ -186,7 +173,7 @@ void CausticSprayProjectileBlob::ThrowBits(int count, float vx, float vy) {
 void CausticSprayProjectileBlob::ThrowBit(float vx, float vy) {
     const float x = Trunc(Hitbox()[H::kLeft] + static_cast<float>(weapon::RandomBelow(12)));
     const float y = Trunc(Hitbox()[H::kTop] + static_cast<float>(weapon::RandomBelow(12)));
-    weapon::Launch("CausticSpray Bit", new CausticSprayProjectileBit(x, y, vx, vy));
+    weapon::Launch("CausticSpray Bit", std::make_unique<CausticSprayProjectileBit>(x, y, vx, vy));
 }
 
 void CausticSprayProjectileBlob::Render() {
@@ -198,7 +185,7 @@ void CausticSprayProjectileBlob::Render() {
 // --- The bits ----------------------------------------------------------------------
 
 CausticSprayProjectileBit::CausticSprayProjectileBit(float x, float y, float vx, float vy) {
-    MakeShot(*this, 1, 2.0f);
+    weapon::SetUpShot(*this, 1, 2.0f, 2.0f);
     SetPosition(x, y);
     SetSpeeds(vx, vy);
 }

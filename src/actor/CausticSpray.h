@@ -12,11 +12,10 @@ public:
     static constexpr float kGaugeRefill = 0.02000004f;
     static constexpr int kDroplets = 7;
 
-    CausticSpray() : PlayerWeapon("CausticSpray", "Palette9", 28) {}
+    CausticSpray() : PlayerWeapon(WeaponRowOf(MakeCausticSpray)) {}
     bool IsBusy() override { return gauge_ < 1.0f; }
     bool CanFire(PlayerPony& player) override;
     int32_t ChargedCost(PlayerPony& player) override;
-    void ApplyAmmoUpgrade() override;
     void Fire(PlayerPony& player) override;
     void FireCharged(PlayerPony& player) override;
     void TickUpdate(PlayerPony& player) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "actor/PlayerPony.h"
 #include "actor/WeaponSupport.h"
@@ -31,17 +32,11 @@ Bitmap* LitImage(const char* kind, int number) {
     return weapon::Image(prefix, number);
 }
 
-// A player shot that hurts enemies and moves itself.
-void MakeShot(RootProjectile& p, int32_t damage) {
-    p.SetBuster(true);
-    p.SetTargetFlags(ProjectileTarget::kEnemies);
-    p.SetDamage(damage);
-    p.SetNoAutoMove(true);
-}
-
 }  // namespace
 
 // --- The weapon --------------------------------------------------------------------
+
+std::unique_ptr<PlayerWeapon> MakeLightningBit() { return std::make_unique<LightningBit>(); }
 
 bool LightningBit::CanFire(PlayerPony&) {
     EntityManager* manager = GetEntityManager();
@@ -49,11 +44,6 @@ bool LightningBit::CanFire(PlayerPony&) {
 }
 
 int32_t LightningBit::ChargedCost(PlayerPony& player) { return player.HasUpgrade(PlayerPony::kAmmo) ? 2 : 4; }
-
-void LightningBit::ApplyAmmoUpgrade() {
-    maxEnergy_ = 56;
-    energy_ = 56;
-}
 
 void LightningBit::Fire(PlayerPony& player) {
     EntityManager* manager = GetEntityManager();
@@ -63,27 +53,21 @@ void LightningBit::Fire(PlayerPony& player) {
         bit->Strike();
         return;
     }
-    if (!Spend(1, 1)) {
-        player.SetWeaponEmptyTimer(5);
-        return;
-    }
+    if (!SpendOrShowEmpty(player, 1, 1)) return;
     bool right = true;
     float x = 0.0f, y = 0.0f;
     weapon::MuzzlePoint(player, right, x, y);
     if (PlayerShotCooldown() == 0) weapon::PlaySound("Rank1BusterShot");
-    weapon::Launch("Lightning Bit", new LightningBitProjectile(x, y, right ? 3.0f : -3.0f));
+    weapon::Launch("Lightning Bit", std::make_unique<LightningBitProjectile>(x, y, right ? 3.0f : -3.0f));
 }
 
 void LightningBit::FireCharged(PlayerPony& player) {
     const int32_t cost = ChargedCost(player);
-    if (!Spend(cost, cost)) {
-        player.SetWeaponEmptyTimer(5);
-        return;
-    }
+    if (!SpendOrShowEmpty(player, cost, cost)) return;
     // The player stands still while the burst goes off.
     player.SetMoveLockTimer(6);
-    weapon::Launch("Lightning Bit Vert", new LightningBitProjectileVert(player, false));
-    weapon::Launch("Lightning Bit Shield", new LightningBitProjectileShield(player));
+    weapon::Launch("Lightning Bit Vert", std::make_unique<LightningBitProjectileVert>(player, false));
+    weapon::Launch("Lightning Bit Shield", std::make_unique<LightningBitProjectileShield>(player));
     const H& box = player.GetBox();
     const bool airborne = !player.IsOnGround();
     if (airborne) {
@@ -94,25 +78,24 @@ void LightningBit::FireCharged(PlayerPony& player) {
         bool ground = false;
         for (int y = y0; y < y1 && !ground; ++y) ground = IsWorldPixelSolid(x, y);
         if (ground) {
-            auto* down = new LightningBitProjectileVert(player, true);
+            auto down = std::make_unique<LightningBitProjectileVert>(player, true);
             down->SetFlipFlag(2);
-            weapon::Launch("Lightning Bit Vert B", down);
+            weapon::Launch("Lightning Bit Vert B", std::move(down));
         }
     } else {
-        weapon::Launch("Lightning Bit Crawl L", new LightningBitProjectileCrawl(player, 0));
-        weapon::Launch("Lightning Bit Crawl R", new LightningBitProjectileCrawl(player, 1));
+        weapon::Launch("Lightning Bit Crawl L", std::make_unique<LightningBitProjectileCrawl>(player, 0));
+        weapon::Launch("Lightning Bit Crawl R", std::make_unique<LightningBitProjectileCrawl>(player, 1));
     }
     float px = 0.0f, py = 0.0f, pz = 0.0f;
     player.GetPosition(px, py, pz);
     weapon::Launch("Lightning Bit Blast",
-                   new LightningBitProjectileBlast(px - 41.0f, airborne ? py : py - 51.0f, airborne));
+                   std::make_unique<LightningBitProjectileBlast>(px - 41.0f, airborne ? py : py - 51.0f, airborne));
 }
 
 // --- The thrown bit ----------------------------------------------------------------
 
 LightningBitProjectile::LightningBitProjectile(float x, float y, float speedX) {
-    MakeShot(*this, 1);
-    SetOffsets(0.0f, 0.0f, 3.0f, 3.0f);
+    weapon::SetUpShot(*this, 1, 3.0f, 3.0f);
     SetPosition(x, y);
     SetSpeeds(speedX, 0.0f);
     phase_ = weapon::RandomBelow(100);
@@ -205,7 +188,7 @@ void LightningBitProjectile::Render() {
 
 LightningBitTimedProjectile::LightningBitTimedProjectile(int32_t lifetime, int32_t damage)
     : lifetimeTicks_(lifetime) {
-    MakeShot(*this, damage);
+    weapon::SetUpShot(*this, damage);
 }
 
 bool LightningBitTimedProjectile::Age() {

@@ -14,10 +14,9 @@ public:
     // The prefix under which the thrown bit lives while it flies.
     static constexpr const char* kBitPrefix = "PROJ|Lightning Bit|";
 
-    LightningBit() : PlayerWeapon("Lightning Bit", "Palette2", 28) {}
+    LightningBit() : PlayerWeapon(WeaponRowOf(MakeLightningBit)) {}
     bool CanFire(PlayerPony& player) override;
     int32_t ChargedCost(PlayerPony& player) override;
-    void ApplyAmmoUpgrade() override;
     void Fire(PlayerPony& player) override;
     void FireCharged(PlayerPony& player) override;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "actor/PlayerPony.h"
 #include "actor/WeaponSupport.h"
@@ -29,12 +31,9 @@ void OrbitCentre(const PlayerPony& player, float& cx, float& cy) {
 
 // --- The weapon --------------------------------------------------------------------
 
-bool PermafrostShield::CanFire(PlayerPony&) { return energy_ > 0 || LivePieces() > 0; }
+std::unique_ptr<PlayerWeapon> MakePermafrostShield() { return std::make_unique<PermafrostShield>(); }
 
-void PermafrostShield::ApplyAmmoUpgrade() {
-    maxEnergy_ = 56;
-    energy_ = 56;
-}
+bool PermafrostShield::CanFire(PlayerPony&) { return energy_ > 0 || LivePieces() > 0; }
 
 PermafrostShieldProjectile* PermafrostShield::Piece(int slot) const {
     if (slot < 0 || slot >= kSlots || slots_[static_cast<size_t>(slot)].piece == 0) return nullptr;
@@ -86,21 +85,19 @@ void PermafrostShield::Fire(PlayerPony& player) {
         ResetShield();
         return;
     }
-    if (!Spend(1, 1)) {
-        player.SetWeaponEmptyTimer(5);
-        return;
-    }
+    if (!SpendOrShowEmpty(player, 1, 1)) return;
     bool right = true;
     float mx = 0.0f, my = 0.0f;
     player.GetMuzzle(right, mx, my);
     const H& box = player.GetBox();
     const float x = right ? box[H::kLeft] + mx + 20.0f : box[H::kLeft] - 10.0f - mx;
     const float y = box[H::kTop] + my + 8.0f;
-    auto* shot = new PermafrostShieldProjectile(PermafrostShieldProjectile::Mode::kPlain, x, y,
-                                                right ? kShotSpeed : -kShotSpeed, chargeCounter_ >= kChargedShot);
+    using Shot = PermafrostShieldProjectile;
+    auto shot = std::make_unique<Shot>(Shot::Mode::kPlain, x, y, right ? kShotSpeed : -kShotSpeed,
+                                       chargeCounter_ >= kChargedShot);
     shot->SetBlockScript("Data/Scripts/Enemies/Buster/Rank2Blocked.lua");
     if (PlayerShotCooldown() == 0) weapon::PlaySound("Rank1BusterShot");
-    weapon::Launch("PermafrostShield", shot);
+    weapon::Launch("PermafrostShield", std::move(shot));
     chargeCounter_ = 0;
     tickCounter_ = 0;
 }
@@ -122,6 +119,12 @@ void PermafrostShield::OnDeselect(PlayerPony&) {
     ResetShield();
 }
 
+// Through the player's own firing, which fires the selected weapon (this
+// one, when the hook runs): the orbiting pieces fly off, or with none a
+// plain shot goes, and the shot pose and empty indicator follow as for a
+// press.
+void PermafrostShield::OnOwnerDying(PlayerPony& player) { player.FireBuster(); }
+
 void PermafrostShield::ChargeEffect(PlayerPony& player) {
     if (chargeCounter_ < kChargeFull) {
         ++chargeCounter_;
@@ -134,9 +137,9 @@ void PermafrostShield::ChargeEffect(PlayerPony& player) {
         const int slot = kSlots - 1 - piecesAdded_;
         float cx = 0.0f, cy = 0.0f;
         OrbitCentre(player, cx, cy);
-        RootProjectile* piece = weapon::Launch(
-            "PermafrostShield",
-            new PermafrostShieldProjectile(PermafrostShieldProjectile::Mode::kOrbit, cx, cy, 0.0f, false));
+        using Shot = PermafrostShieldProjectile;
+        Shot* piece =
+            weapon::Launch("PermafrostShield", std::make_unique<Shot>(Shot::Mode::kOrbit, cx, cy, 0.0f, false));
         if (piece) {
             Spend(1, 1);
             slots_[static_cast<size_t>(slot)] = Slot{piece->id, 0};
@@ -172,10 +175,9 @@ void PermafrostShield::ChargeEffect(PlayerPony& player) {
 
 PermafrostShieldProjectile::PermafrostShieldProjectile(Mode mode, float x, float y, float vx, bool charged)
     : mode_(mode) {
-    SetBuster(true);
-    SetDamage(2);
+    // Its targets depend on its mode and age: UpdateTargets settles them.
+    weapon::SetUpShot(*this, 2, ProjectileTarget::kNone);
     SetNeverPersist(true);
-    SetNoAutoMove(true);
     if (charged)
         SetOffsets(-3.0f, -3.0f, 15.0f, 15.0f);
     else

@@ -20,11 +20,13 @@ public:
     static constexpr int32_t kChargeFull = 60;
     static constexpr int32_t kAddTicks = 16;
 
-    PermafrostShield() : PlayerWeapon("PermafrostShield", "Palette7", 28) {}
+    PermafrostShield() : PlayerWeapon(WeaponRowOf(MakePermafrostShield)) {}
     bool CanFire(PlayerPony& player) override;
     int32_t ChargedCost(PlayerPony&) override { return 0; }
-    void ApplyAmmoUpgrade() override;
+    // Putting the weapon away takes the orbiting pieces with it.
     void OnDeselect(PlayerPony& player) override;
+    // A shield being charged launches its pieces as the player goes down.
+    void OnOwnerDying(PlayerPony& player) override;
     void Fire(PlayerPony& player) override;
     void FireCharged(PlayerPony& player) override;
     void TickUpdate(PlayerPony& player) override;

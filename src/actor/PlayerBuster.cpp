@@ -319,7 +319,7 @@ void PlayerPony::FireBusterAs(bool altFire) {
                 weapon->Fire(*this);
             shootPoseTimer_ = 0;
         } else if (weapon->GetEnergy() < 1) {
-            weaponEmptyTimer_ = 5;
+            weaponEmptyTimer_ = PlayerWeapon::kEmptyIndicatorTicks;
         }
         return;
     }
@@ -415,16 +415,14 @@ void PlayerPony::LadderShot() {
 
 void PlayerPony::SelectWeapon(int32_t i) {
     if (i < -1) return;
-    if (i > 7) i = kBusterSelected;
+    if (i >= PlayerWeapon::kCount) i = kBusterSelected;
     if (i == selectedWeapon_) return;
-    const int32_t old = selectedWeapon_;
-    PlayerWeapon* oldWeapon = GetWeapon(old);
-    // The shield's pieces go when it is put away.
-    if (old == 2 && oldWeapon) oldWeapon->OnDeselect(*this);
+    // The weapon put away drops what it keeps going only while held (the
+    // shield's orbiting pieces).
+    if (PlayerWeapon* oldWeapon = GetWeapon(selectedWeapon_)) oldWeapon->OnDeselect(*this);
     if (HasUpgrade(kBuster)) {
         if (i == kBusterSelected) {
             if (charge_ > kRank3Charge) charge_ = kRank3Charge;
-            if (oldWeapon && old != 2) oldWeapon->OnDeselect(*this);
         } else {
             superReady_ = 0;
         }
@@ -458,21 +456,22 @@ bool PlayerPony::NeedsAmmo() const {
 void PlayerPony::WeaponKeys() {
     for (int k = 0; k < 9; ++k) {
         if (!Pressed(kWeapon1 + k)) continue;
-        // "Weapon9" is always the buster; the others select their weapon
-        // when it is owned, else the buster.
-        SelectWeapon(k < 8 && IsWeaponOwned(k) ? k : kBusterSelected);
+        // "Weapon9" is always the buster; the others select the weapon of
+        // their number when it is owned, else the buster.
+        SelectWeapon(k < kWeapon9 - kWeapon1 && IsWeaponOwned(k) ? k : kBusterSelected);
         // Hand-over: the health bar "BrisaHealthBar" refreshes.
         return;
     }
     const bool left = Pressed(kShoulderL), right = Pressed(kShoulderR);
     if (left == right) return;
     // Step through the owned weapons and the buster, wrapping round.
+    constexpr int32_t kLast = PlayerWeapon::kCount - 1;
     int32_t i = selectedWeapon_;
     for (int n = 0; n < PlayerWeapon::kCount + 1; ++n) {
         if (left)
-            i = i == kBusterSelected ? 7 : i - 1;
+            i = i == kBusterSelected ? kLast : i - 1;
         else
-            i = i == 7 ? kBusterSelected : i + 1;
+            i = i == kLast ? kBusterSelected : i + 1;
         if (i == kBusterSelected || IsWeaponOwned(i)) break;
     }
     SelectWeapon(i);

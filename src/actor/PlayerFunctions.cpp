@@ -56,7 +56,7 @@ int GetIsFrozen(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnB
 int GetNeedsAmmo(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnBool(L, p.NeedsAmmo()); }
 
 // The weapons, for level scripts and tests: the selection (-1 = buster)
-// and a weapon's energy by index (-1 for an index outside 0..7).
+// and a weapon's energy by index (-1 for an index with no weapon).
 int GetSelectedWeapon(lua_State* L, const ScriptArgs&, PlayerPony& p) { return ReturnInteger(L, p.GetSelectedWeapon()); }
 int GetWeaponEnergy(lua_State* L, const ScriptArgs& args, PlayerPony& p) {
     PlayerWeapon* weapon = p.GetWeapon(args.Int(2));

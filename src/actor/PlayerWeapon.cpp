@@ -1,10 +1,10 @@
 #include "actor/PlayerWeapon.h"
 
-#include "actor/CausticSpray.h"
-#include "actor/LightningBit.h"
-#include "actor/OtherWeapons.h"
-#include "actor/PermafrostShield.h"
-#include "actor/SonicBuster.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "actor/PlayerPony.h"
+#include "actor/WeaponSupport.h"
 
 namespace {
 int32_t gShotCooldown = 0;
@@ -14,11 +14,17 @@ int32_t& PlayerShotCooldown() { return gShotCooldown; }
 
 bool PlayerWeapon::CanFire(PlayerPony&) { return false; }
 int32_t PlayerWeapon::ChargedCost(PlayerPony&) { return 1; }
-void PlayerWeapon::OnDeselect(PlayerPony&) {}
 void PlayerWeapon::Fire(PlayerPony&) {}
 void PlayerWeapon::FireCharged(PlayerPony&) {}
 void PlayerWeapon::TickUpdate(PlayerPony&) {}
 void PlayerWeapon::ChargeEffect(PlayerPony&) {}
+void PlayerWeapon::OnDeselect(PlayerPony&) {}
+void PlayerWeapon::OnOwnerDying(PlayerPony&) {}
+
+void PlayerWeapon::ApplyAmmoUpgrade() {
+    maxEnergy_ = ammoEnergy_;
+    energy_ = ammoEnergy_;
+}
 
 void PlayerWeapon::SetEnergy(int32_t energy) {
     energy_ = energy < 0 ? 0 : (energy > maxEnergy_ ? maxEnergy_ : energy);
@@ -43,9 +49,30 @@ bool PlayerWeapon::Spend(int32_t cost, int32_t needed) {
     return true;
 }
 
+bool PlayerWeapon::SpendOrShowEmpty(PlayerPony& player, int32_t cost, int32_t needed) {
+    if (Spend(cost, needed)) return true;
+    player.SetWeaponEmptyTimer(kEmptyIndicatorTicks);
+    return false;
+}
+
+bool PlayerWeapon::SpendAlternatingOrShowEmpty(PlayerPony& player, uint8_t& toggle) {
+    if (energy_ < 1) {
+        player.SetWeaponEmptyTimer(kEmptyIndicatorTicks);
+        return false;
+    }
+    Spend(weapon::AlternatingCost(player, toggle), 1);
+    return true;
+}
+
+const WeaponRow& WeaponRowOf(WeaponMaker make) {
+    for (const WeaponRow& row : kWeaponTable)
+        if (row.make == make) return row;
+    std::fprintf(stderr, "PlayerWeapon: internal error, a weapon class's maker has no row in the weapon table.\n");
+    std::abort();
+}
+
 std::array<std::unique_ptr<PlayerWeapon>, PlayerWeapon::kCount> CreatePlayerWeapons() {
-    return {std::make_unique<LightningBit>(),    std::make_unique<SonicBuster>(),
-            std::make_unique<PermafrostShield>(), std::make_unique<CausticSpray>(),
-            std::make_unique<NightmareCutter>(),  std::make_unique<PrismaticBeam>(),
-            std::make_unique<ChaosBlaster>(),     std::make_unique<RockWrecker>()};
+    std::array<std::unique_ptr<PlayerWeapon>, PlayerWeapon::kCount> weapons;
+    for (size_t i = 0; i < weapons.size(); ++i) weapons[i] = kWeaponTable[i].make();
+    return weapons;
 }

@@ -1,6 +1,8 @@
 #include "actor/SonicBuster.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "actor/Enemy.h"
 #include "actor/PlayerPony.h"
@@ -32,54 +34,43 @@ void Outline(const RootProjectile& p, float x1, float y1, float x2, float y2) {
 
 // --- The weapon --------------------------------------------------------------------
 
+std::unique_ptr<PlayerWeapon> MakeSonicBuster() { return std::make_unique<SonicBuster>(); }
+
 bool SonicBuster::CanFire(PlayerPony&) { return energy_ > 0 && busy_ <= 0; }
 
 int32_t SonicBuster::ChargedCost(PlayerPony& player) { return player.HasUpgrade(PlayerPony::kAmmo) ? 2 : 4; }
-
-void SonicBuster::ApplyAmmoUpgrade() {
-    maxEnergy_ = 56;
-    energy_ = 56;
-}
 
 void SonicBuster::TickUpdate(PlayerPony&) {
     if (busy_ > 0) --busy_;
 }
 
 void SonicBuster::Fire(PlayerPony& player) {
-    if (energy_ < 1) {
-        player.SetWeaponEmptyTimer(5);
-        return;
-    }
-    Spend(weapon::AlternatingCost(player, ammoToggle_), 1);
+    if (!SpendAlternatingOrShowEmpty(player, ammoToggle_)) return;
     busy_ = kBusyTicks;
     bool right = true;
     float x = 0.0f, y = 0.0f;
     weapon::MuzzlePoint(player, right, x, y);
     const float vx = right ? kPairX : -kPairX;
-    weapon::Launch("SonicBuster", new SonicBusterProjectile(x, y, vx, kPairY, 0));
-    weapon::Launch("SonicBuster", new SonicBusterProjectile(x, y, vx, -kPairY, 0));
+    weapon::Launch("SonicBuster", std::make_unique<SonicBusterProjectile>(x, y, vx, kPairY, 0));
+    weapon::Launch("SonicBuster", std::make_unique<SonicBusterProjectile>(x, y, vx, -kPairY, 0));
 }
 
 void SonicBuster::FireCharged(PlayerPony& player) {
     // One unit of energy is enough to fire; the cost then takes what is
     // left, down to 0.
-    if (!Spend(ChargedCost(player), 1)) {
-        player.SetWeaponEmptyTimer(5);
-        return;
-    }
+    if (!SpendOrShowEmpty(player, ChargedCost(player), 1)) return;
     bool right = true;
     float x = 0.0f, y = 0.0f;
     weapon::MuzzlePoint(player, right, x, y);
     const float vx = right ? kVolleySpeed : -kVolleySpeed;
-    auto* sight = static_cast<SonicBusterProjectileMissile*>(weapon::Launch(
-        "SonicBusterSight",
-        new SonicBusterProjectileMissile(SonicBusterProjectileMissile::Role::kSight, x, y, vx, 0.0f, y)));
+    using Missile = SonicBusterProjectileMissile;
+    Missile* sight =
+        weapon::Launch("SonicBusterSight", std::make_unique<Missile>(Missile::Role::kSight, x, y, vx, 0.0f, y));
     for (int i = 0; i < kMissiles; ++i) {
         const float mx = x + static_cast<float>(weapon::RandomBelow(11) - 5);
         const float phase = static_cast<float>(i) * kPi / 3.0f * 0.5f;
-        RootProjectile* missile = weapon::Launch(
-            "SonicBusterMissile",
-            new SonicBusterProjectileMissile(SonicBusterProjectileMissile::Role::kMissile, mx, y, vx, phase, y));
+        Missile* missile = weapon::Launch("SonicBusterMissile",
+                                          std::make_unique<Missile>(Missile::Role::kMissile, mx, y, vx, phase, y));
         if (sight && missile) sight->SetMissile(i, missile->id);
     }
 }
@@ -88,11 +79,7 @@ void SonicBuster::FireCharged(PlayerPony& player) {
 
 SonicBusterProjectile::SonicBusterProjectile(float x, float y, float vx, float vy, int32_t generation)
     : generation_(generation) {
-    SetBuster(true);
-    SetTargetFlags(ProjectileTarget::kEnemies);
-    SetDamage(4);
-    SetNoAutoMove(true);
-    SetOffsets(0.0f, 0.0f, 8.0f, 8.0f);
+    weapon::SetUpShot(*this, 4, 8.0f, 8.0f);
     SetPosition(x, y);
     SetSpeeds(vx, vy);
 }
@@ -139,10 +126,11 @@ bool SonicBusterProjectile::Bounce() {
         const int32_t next = generation_ + 1;
         const float x = Hitbox()[H::kLeft], y = Hitbox()[H::kTop];
         for (float angle : {e, d}) {
-            auto* piece = new SonicBusterProjectile(x, y, kSpeed * std::cos(angle), kSpeed * std::sin(angle), next);
+            auto piece =
+                std::make_unique<SonicBusterProjectile>(x, y, kSpeed * std::cos(angle), kSpeed * std::sin(angle), next);
             // Class 2 for the first split, 1 for the second.
             piece->SetDamage(1 << (kLastGeneration - next));
-            weapon::Launch("SonicBuster", piece);
+            weapon::Launch("SonicBuster", std::move(piece));
         }
     }
     return true;
@@ -158,16 +146,15 @@ void SonicBusterProjectile::Render() {
 SonicBusterProjectileMissile::SonicBusterProjectileMissile(Role role, float x, float y, float vx, float phase,
                                                            float baseLine)
     : role_(role), phase_(phase), baseLine_(baseLine) {
-    SetNoAutoMove(true);
     if (role == Role::kSight) {
+        // The sight only looks: no buster shot, no damage, no targets.
+        SetNoAutoMove(true);
         SetBuster(false);
         SetTargetFlags(ProjectileTarget::kNone);
         SetDamage(0);
         SetOffsets(0.0f, 0.0f, 5.0f, 5.0f);
     } else {
-        SetBuster(true);
-        SetTargetFlags(ProjectileTarget::kEnemies);
-        SetDamage(1);
+        weapon::SetUpShot(*this, 1);
         // The missile's position is the middle of its box vertically: the
         // weave places the box's top, the position follows half way down.
         SetOffsets(0.0f, -2.5f, 5.0f, 2.5f);

@@ -13,11 +13,10 @@ public:
     static constexpr int32_t kBusyTicks = 15;
     static constexpr int kMissiles = 12;
 
-    SonicBuster() : PlayerWeapon("SonicBuster", "Palette4", 28) {}
+    SonicBuster() : PlayerWeapon(WeaponRowOf(MakeSonicBuster)) {}
     bool IsBusy() override { return busy_ > 0; }
     bool CanFire(PlayerPony& player) override;
     int32_t ChargedCost(PlayerPony& player) override;
-    void ApplyAmmoUpgrade() override;
     void Fire(PlayerPony& player) override;
     void FireCharged(PlayerPony& player) override;
     void TickUpdate(PlayerPony& player) override;

@@ -41,13 +41,23 @@ int32_t AlternatingCost(const PlayerPony& player, uint8_t& toggle) {
     return 1;
 }
 
-RootProjectile* Launch(const char* source, RootProjectile* p) {
+void SetUpShot(RootProjectile& p, int32_t damage, uint8_t targets) {
+    p.SetBuster(true);
+    p.SetTargetFlags(targets);
+    p.SetDamage(damage);
+    p.SetNoAutoMove(true);
+}
+
+void SetUpShot(RootProjectile& p, int32_t damage, float width, float height) {
+    SetUpShot(p, damage);
+    p.SetOffsets(0.0f, 0.0f, width, height);
+}
+
+RootProjectile* Launch(const char* source, std::unique_ptr<RootProjectile> p) {
     EntityManager* manager = GetEntityManager();
-    if (!manager || !manager->RegisterProjectile(source, p)) {
-        delete p;
-        return nullptr;
-    }
-    return p;
+    if (!p || !manager || !manager->RegisterProjectile(source, p.get())) return nullptr;
+    // Registered: the entity manager owns it now.
+    return p.release();
 }
 
 void PlaySound(const char* name) {

@@ -1,10 +1,13 @@
 #pragma once
 // What the special weapons and their projectiles share: the player they
 // belong to, where a shot leaves the muzzle, the energy cost with the Ammo
-// toggle, registering a new projectile, sounds, random whole numbers, and
-// drawing images looked up by path in the data library.
+// toggle, the fields every shot shares, registering a new projectile,
+// sounds, random whole numbers, and drawing images looked up by path in the
+// data library.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "entity/RootProjectile.h"
 
@@ -25,9 +28,23 @@ void MuzzlePoint(const PlayerPony& player, bool& right, float& x, float& y);
 // the upgrade every plain shot costs 1.
 int32_t AlternatingCost(const PlayerPony& player, uint8_t& toggle);
 
-// Registers `p` with the entity manager under "PROJ|source|id"; a projectile
-// nobody takes is deleted. Returns it, or null when it was refused.
-RootProjectile* Launch(const char* source, RootProjectile* p);
+// The fields every player shot shares: a buster shot (what enemies and
+// blockers take as the player's), moving itself rather than by the entity
+// manager, with `damage`. It hurts `targets`: enemies, unless the shot
+// settles its targets itself.
+void SetUpShot(RootProjectile& p, int32_t damage, uint8_t targets = ProjectileTarget::kEnemies);
+// The same with a `width` x `height` box from its position (offsets 0, 0,
+// width, height).
+void SetUpShot(RootProjectile& p, int32_t damage, float width, float height);
+
+// Hands `p` to the entity manager under "PROJ|source|id": the one place the
+// weapons register projectiles. A projectile nobody takes is deleted.
+// Returns it (borrowed), or null when it was refused.
+RootProjectile* Launch(const char* source, std::unique_ptr<RootProjectile> p);
+template <class P>
+P* Launch(const char* source, std::unique_ptr<P> p) {
+    return static_cast<P*>(Launch(source, std::unique_ptr<RootProjectile>(std::move(p))));
+}
 
 // Plays a sound when there is an audio manager (headless tests have none).
 void PlaySound(const char* name);
