@@ -1,5 +1,7 @@
 #include "gui/TransitionExecutors.h"
 
+#include <memory>
+
 #include "core/GlobalState.h"
 #include "gui/TransitionManager.h"
 #include "world/MapLinks.h"
@@ -39,7 +41,7 @@ void TransExec_CauseTransition::Execute() {
     TransitionManager* transitions = GetTransitionManager();
     if (!transitions || !inner_) return;
     transitions->SetFadeSpeeds(fadeOut_, fadeIn_);
-    transitions->Start(inner_, false);
+    transitions->StartBorrowed(inner_);
 }
 
 void GUIExec_ShowHideObject::Execute() {
@@ -54,12 +56,12 @@ class StartTransitionLinks final : public map_links::TransitionLinks {
 public:
     void StartTransitionToMap(const std::string& name) override {
         if (TransitionManager* transitions = GetTransitionManager())
-            transitions->Start(new TransExec_AnyToMap(name), true);
+            transitions->Start(std::make_unique<TransExec_AnyToMap>(name));
     }
 
     void StartTransitionToStageSelect() override {
         if (TransitionManager* transitions = GetTransitionManager())
-            transitions->Start(new TransExec_ToMapSelect(), true);
+            transitions->Start(std::make_unique<TransExec_ToMapSelect>());
     }
 };
 

@@ -86,7 +86,7 @@ int TM_ExecTransition(lua_State* L) {
     // whoever made it.
     if (!manager || !library || !executor || executor != manager->GetSetup()) return 0;
     library->PopActiveEntity();
-    manager->Start(manager->TakeSetup().release(), true);
+    manager->Start(manager->TakeSetup());
     return 0;
 }
 

@@ -10,53 +10,41 @@
 // goes away before it has run is forgotten instead of run.
 void TransitionManager::ObjectDestroyed(void* context, RootObject* object) {
     auto* self = static_cast<TransitionManager*>(context);
-    if (object == self->executor_) {
-        self->executor_ = nullptr;
-        self->ownsExecutor_ = false;
-    }
-    if (object == self->queued_) {
-        self->queued_ = nullptr;
-        self->queuedOwned_ = false;
-    }
+    if (object == self->executor_.borrowed) self->executor_.borrowed = nullptr;
+    if (object == self->queued_.borrowed) self->queued_.borrowed = nullptr;
 }
 
 TransitionManager::TransitionManager() { AddObjectDestroyedHook(ObjectDestroyed, this); }
 
 TransitionManager::~TransitionManager() {
     RemoveObjectDestroyedHook(ObjectDestroyed, this);
-    DropExecutor();
-    RootExecutor* queued = queuedOwned_ ? queued_ : nullptr;
-    queued_ = nullptr;
-    delete queued;
     // The texture goes with the context.
 }
 
-void TransitionManager::DropExecutor() {
-    RootExecutor* executor = executor_;
-    const bool owned = ownsExecutor_;
-    executor_ = nullptr;
-    ownsExecutor_ = false;
-    if (owned) delete executor;
+void TransitionManager::Start(std::unique_ptr<RootExecutor> executor) {
+    if (!executor) return;
+    Held next;
+    next.owned = std::move(executor);
+    Begin(std::move(next));
 }
 
-void TransitionManager::Start(RootExecutor* executor, bool owns) {
+void TransitionManager::StartBorrowed(RootExecutor* executor) {
     if (!executor) return;
+    Held next;
+    next.borrowed = executor;
+    Begin(std::move(next));
+}
+
+void TransitionManager::Begin(Held next) {
     if (running_) {
         // The executor that is running called us: it must outlive its own
-        // call, so the new transition waits until it has returned.
-        RootExecutor* replaced = queued_ != executor && queuedOwned_ ? queued_ : nullptr;
-        queued_ = executor;
-        queuedOwned_ = owns;
-        delete replaced;
+        // call, so the new transition waits until it has returned. The same
+        // executor again keeps its owner.
+        if (next.Get() != queued_.Get()) queued_ = std::move(next);
         return;
     }
-    if (executor == executor_) {
-        ownsExecutor_ = ownsExecutor_ || owns;
-    } else {
-        DropExecutor();
-        executor_ = executor;
-        ownsExecutor_ = owns;
-    }
+    // The same executor again keeps its owner; another replaces it.
+    if (next.Get() != executor_.Get()) executor_ = std::move(next);
     phase_ = kCapture;
     fade_ = 0.0f;
 }
@@ -81,18 +69,17 @@ void TransitionManager::Update() {
             }
             break;
         case kAct: {
-            if (executor_) {
+            if (RootExecutor* executor = executor_.Get()) {
                 running_ = true;
-                executor_->Run();
+                executor->Run();
                 running_ = false;
             }
-            DropExecutor();
+            executor_ = Held{};
             phase_ = kFadeIn;
-            if (RootExecutor* next = queued_) {
-                const bool owned = queuedOwned_;
-                queued_ = nullptr;
-                queuedOwned_ = false;
-                Start(next, owned);
+            if (queued_.Get()) {
+                Held next = std::move(queued_);
+                queued_ = Held{};
+                Begin(std::move(next));
             }
             break;
         }

@@ -20,11 +20,15 @@ public:
     TransitionManager& operator=(const TransitionManager&) = delete;
 
     // Starts (or restarts) a transition that runs `executor` while the screen
-    // is black; `owns` hands the executor over. Nothing happens for null.
-    // Called while an executor is running (the executor itself starts the
-    // next transition), the running one is left alone and the new one starts
-    // once it has returned.
-    void Start(RootExecutor* executor, bool owns);
+    // is black, handed over. Nothing happens for null. Called while an
+    // executor is running (the executor itself starts the next transition),
+    // the running one is left alone and the new one starts once it has
+    // returned.
+    void Start(std::unique_ptr<RootExecutor> executor);
+    // The same with an executor that stays its owner's (a caused
+    // transition's inner one): one destroyed before it has run is forgotten
+    // instead of run.
+    void StartBorrowed(RootExecutor* executor);
     // Values of 0 or less become 0.1.
     void SetFadeSpeeds(float out, float in);
     // The screen is covered: the gears draw nothing but the transition.
@@ -39,7 +43,7 @@ public:
     float GetFade() const { return fade_; }
     float GetFadeOutSpeed() const { return fadeOutSpeed_; }
     float GetFadeInSpeed() const { return fadeInSpeed_; }
-    RootExecutor* GetExecutor() const { return executor_; }
+    RootExecutor* GetExecutor() const { return executor_.Get(); }
 
     // The executor a script is setting up between TM_SetupTransition and
     // TM_ExecTransition: owned here so nothing leaks when the script never
@@ -49,13 +53,18 @@ public:
     std::unique_ptr<RootExecutor> TakeSetup() { return std::move(setup_); }
 
 private:
+    // An executor owned here, or one borrowed from its owner.
+    struct Held {
+        std::unique_ptr<RootExecutor> owned;
+        RootExecutor* borrowed = nullptr;
+        RootExecutor* Get() const { return owned ? owned.get() : borrowed; }
+    };
     static void ObjectDestroyed(void* context, class RootObject* object);
-    void DropExecutor();
+    void Begin(Held next);
     void CaptureFrame();
     void DrawCapture() const;
 
-    bool ownsExecutor_ = false;
-    RootExecutor* executor_ = nullptr;
+    Held executor_;
     int32_t phase_ = kIdle;
     float fade_ = 0.0f;
     float fadeOutSpeed_ = 0.1f;
@@ -65,8 +74,7 @@ private:
     // Set while the executor's action runs.
     bool running_ = false;
     // A transition started during the action, begun after it.
-    RootExecutor* queued_ = nullptr;
-    bool queuedOwned_ = false;
+    Held queued_;
     std::unique_ptr<RootExecutor> setup_;
 };
 

@@ -16,7 +16,7 @@ TEST_F(TransitionWindow, TheFrozenFrameIsUprightAndDarkens) {
     Global().drawingEnabled = true;
     TransitionManager tm;
     tm.SetFadeSpeeds(0.5f, 0.5f);
-    tm.Start(new RootExecutor(), true);
+    tm.Start(std::make_unique<RootExecutor>());
 
     // The last live frame: a red top-left quarter on black.
     dm->ComputeViewport();

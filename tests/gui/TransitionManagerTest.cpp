@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ protected:
 TEST_F(TransitionManagerTest, TenTicksToBlackOneOfActionTenBack) {
     std::vector<std::string> log;
     TransitionManager tm;
-    tm.Start(new LoggingExecutor(log, "a"), true);
+    tm.Start(std::make_unique<LoggingExecutor>(log, "a"));
     EXPECT_EQ(tm.GetPhase(), TransitionManager::kCapture);
     EXPECT_FALSE(tm.Covers());
     // The capture happens in the first frame; then ten additions of 0.1
@@ -122,7 +123,7 @@ TEST_F(TransitionManagerTest, FadeSpeedsOfZeroOrLessBecomeATenth) {
     // Half-speed steps: two ticks to black at 0.5.
     std::vector<std::string> log;
     tm.SetFadeSpeeds(0.5f, 0.5f);
-    tm.Start(new LoggingExecutor(log, "a"), true);
+    tm.Start(std::make_unique<LoggingExecutor>(log, "a"));
     const PhaseCounts counts = RunToIdle(tm);
     EXPECT_EQ(counts.fadeOut, 2);
     EXPECT_EQ(counts.act, 1);
@@ -133,13 +134,14 @@ TEST_F(TransitionManagerTest, StartDuringARunningExecutorRunsTheNewOneAfterIt) {
     std::vector<std::string> log;
     TransitionManager tm;
     tm.SetFadeSpeeds(1.0f, 1.0f);
-    auto* first = new LoggingExecutor(log, "first");
+    auto owned = std::make_unique<LoggingExecutor>(log, "first");
+    LoggingExecutor* first = owned.get();
     first->onRun = [&] {
-        tm.Start(new LoggingExecutor(log, "second"), true);
+        tm.Start(std::make_unique<LoggingExecutor>(log, "second"));
         // Still alive and running: it may go on using its own fields.
         log.push_back("first still here");
     };
-    tm.Start(first, true);
+    tm.Start(std::move(owned));
     const PhaseCounts counts = RunToIdle(tm);
     EXPECT_EQ(log, (std::vector<std::string>{"run first", "first still here", "~first", "run second", "~second"}));
     EXPECT_EQ(counts.act, 2);
@@ -150,7 +152,7 @@ TEST_F(TransitionManagerTest, ACausedTransitionRunsItsInnerExecutorWithItsSpeeds
     TransitionManager tm;
     Global().transitionManager = &tm;
     LoggingExecutor inner(log, "inner");
-    tm.Start(new TransExec_CauseTransition(&inner, 0.5f, 0.25f), true);
+    tm.Start(std::make_unique<TransExec_CauseTransition>(&inner, 0.5f, 0.25f));
     const PhaseCounts counts = RunToIdle(tm);
     EXPECT_EQ(log, std::vector<std::string>{"run inner"});  // not owned: not destroyed
     EXPECT_FLOAT_EQ(tm.GetFadeOutSpeed(), 0.5f);
@@ -166,7 +168,7 @@ TEST_F(TransitionManagerTest, ACausedTransitionForgetsAnInnerExecutorDestroyedFi
     TransitionManager tm;
     Global().transitionManager = &tm;
     auto* inner = new LoggingExecutor(log, "inner");
-    tm.Start(new TransExec_CauseTransition(inner, 0.5f, 0.25f), true);
+    tm.Start(std::make_unique<TransExec_CauseTransition>(inner, 0.5f, 0.25f));
     delete inner;
     const PhaseCounts counts = RunToIdle(tm);
     EXPECT_EQ(log, std::vector<std::string>{"~inner"});
@@ -178,7 +180,7 @@ TEST_F(TransitionManagerTest, AnExecutorDestroyedByItsOwnerBeforeItRunsIsForgott
     std::vector<std::string> log;
     TransitionManager tm;
     auto* borrowed = new LoggingExecutor(log, "borrowed");
-    tm.Start(borrowed, false);
+    tm.StartBorrowed(borrowed);
     delete borrowed;
     RunToIdle(tm);
     EXPECT_EQ(log, std::vector<std::string>{"~borrowed"});
