@@ -21,7 +21,7 @@ float Toward0(float v, float by) {
 
 EntityList* LadderList() {
     EntityManager* entities = GetEntityManager();
-    return entities ? entities->FindSpecialList("Ladder List") : nullptr;
+    return entities ? entities->GetSpecialList(SpecialList::kLadder) : nullptr;
 }
 
 }  // namespace
@@ -231,9 +231,12 @@ void PlayerPony::AirDash() {
 // --- Ladders -----------------------------------------------------------------------
 
 LadderZone* PlayerPony::FindLadder(bool up) {
-    EntityList* ladders = LadderList();
-    if (!ladders) return nullptr;
-    for (auto walk = ladders->StartWalk(); RootEntity* e = walk.Next();) {
+    EntityManager* entities = GetEntityManager();
+    if (!entities) return nullptr;
+    // The ladder less its bottom 32 pixels is asked: within the ladder's
+    // own rectangle, so the zones near the box hold every ladder it finds.
+    entities->ZonesNear(SpecialList::kLadder, box_, nearZones_);
+    for (RootEntity* e : nearZones_) {
         auto* ladder = dynamic_cast<LadderZone*>(e);
         if (!ladder) continue;
         H zone;

@@ -174,11 +174,11 @@ void PlayerPony::PlaySound(const char* name) {
     if (AudioManager* audio = GetAudioManager()) audio->PlaySound(name);
 }
 
-bool PlayerPony::OverlapsAny(const char* listName) {
+bool PlayerPony::OverlapsAny(SpecialList list) {
     EntityManager* entities = GetEntityManager();
-    EntityList* list = entities ? entities->FindSpecialList(listName) : nullptr;
-    if (!list) return false;
-    for (auto walk = list->StartWalk(); RootEntity* e = walk.Next();) {
+    if (!entities) return false;
+    entities->ZonesNear(list, box_, nearZones_);
+    for (RootEntity* e : nearZones_) {
         if (!HasArea(e)) continue;
         H zone;
         e->GetHitbox(zone);
@@ -252,18 +252,17 @@ void PlayerPony::ModeUpdate() {
 
     // Water: the water's box counts from 20 below its top.
     if (EntityManager* entities = GetEntityManager()) {
-        if (EntityList* water = entities->FindSpecialList("Water List")) {
-            for (auto walk = water->StartWalk(); RootEntity* e = walk.Next();) {
-                if (!HasArea(e)) continue;
-                H zone;
-                e->GetHitbox(zone);
-                const float surface = zone[H::kTop];
-                zone[H::kTop] += 20.0f;
-                if (HitboxesOverlap(zone, box_)) {
-                    inWater_ = true;
-                    lastWaterSurface_ = surface;
-                    break;
-                }
+        entities->ZonesNear(SpecialList::kWater, box_, nearZones_);
+        for (RootEntity* e : nearZones_) {
+            if (!HasArea(e)) continue;
+            H zone;
+            e->GetHitbox(zone);
+            const float surface = zone[H::kTop];
+            zone[H::kTop] += 20.0f;
+            if (HitboxesOverlap(zone, box_)) {
+                inWater_ = true;
+                lastWaterSurface_ = surface;
+                break;
             }
         }
     }
@@ -289,7 +288,7 @@ void PlayerPony::ModeUpdate() {
     }
     WeaponTicks();
 
-    slippery_ = OverlapsAny("Slip List") || rirudarur_;
+    slippery_ = OverlapsAny(SpecialList::kSlip) || rirudarur_;
 
     if (frozen_) {
         int decrements = 0;
@@ -331,9 +330,9 @@ void PlayerPony::ModeUpdate() {
     pushX_ = pushY_ = pushZ_ = 0.0f;
 
     if (!onLadder_) {
-        EntityManager* entities = GetEntityManager();
-        if (EntityList* pushes = entities ? entities->FindSpecialList("Push List") : nullptr) {
-            for (auto walk = pushes->StartWalk(); RootEntity* e = walk.Next();) {
+        if (EntityManager* entities = GetEntityManager()) {
+            entities->ZonesNear(SpecialList::kPush, box_, nearZones_);
+            for (RootEntity* e : nearZones_) {
                 if (!HasArea(e)) continue;
                 H zone;
                 e->GetHitbox(zone);
@@ -405,9 +404,9 @@ void PlayerPony::Sweep(float step) {
 float PlayerPony::SlideFriction() {
     float f = 1.0f;
     bool found = false;
-    EntityManager* entities = GetEntityManager();
-    if (EntityList* slides = entities ? entities->FindSpecialList("Slide List") : nullptr) {
-        for (auto walk = slides->StartWalk(); RootEntity* e = walk.Next();) {
+    if (EntityManager* entities = GetEntityManager()) {
+        entities->ZonesNear(SpecialList::kSlide, box_, nearZones_);
+        for (RootEntity* e : nearZones_) {
             auto* zone = dynamic_cast<SlideZone*>(e);
             if (!zone || !zone->Overlaps(box_)) continue;
             const float value = vx_ > 0.0f ? zone->GetFrictionRight() : zone->GetFrictionLeft();

@@ -66,7 +66,6 @@ EntityManager::~EntityManager() {
     specialListHandles_.fill(nullptr);
     targetList_.Clear();
     solidEntities_.clear();
-    ladders_.clear();
     otherLadderMembers_.clear();
     ladderList_ = nullptr;
     mainList_.Clear();
@@ -220,18 +219,22 @@ bool EntityManager::AskSolidEntities(int x, int y) {
         RootEntity* e = otherLadderMembers_[i];
         if (e->HasHitbox() && e->IsSolidAt(x, y)) return true;
     }
-    // A ladder's IsSolidAt (final) is exactly this.
-    if (!sw.movingDown) return false;
-    for (const LadderEntry& entry : ladders_) {
-        if (entry.ladder->TopRowHolds(x, y)) return true;
-    }
-    return false;
+    // A ladder's IsSolidAt (final) is exactly this. Only ladders whose
+    // rectangle holds the pixel can hold it on their top row: the list's
+    // zone grid gives those, not every ladder of the level.
+    if (!sw.movingDown || !ladderList_) return false;
+    ZoneGrid& ladders = zoneGrids_[static_cast<size_t>(SpecialList::kLadder)];
+    return ladders.AnyAt(*ladderList_, x, y, [x, y](RootEntity* e) {
+        auto* ladder = e->type == ObjectType::kLadderZone ? dynamic_cast<LadderZone*>(e) : nullptr;
+        return ladder && ladder->TopRowHolds(x, y);
+    });
 }
 
 void EntityManager::AddLadderMember(RootEntity* entity) {
-    auto* ladder = entity->type == ObjectType::kLadderZone ? dynamic_cast<LadderZone*>(entity) : nullptr;
-    if (ladder) ladders_.push_back(LadderEntry{entity, ladder});
-    else otherLadderMembers_.push_back(entity);
+    // Ladders are read through the list's zone grid; anything else
+    // registered there is asked.
+    const bool ladder = entity->type == ObjectType::kLadderZone && dynamic_cast<LadderZone*>(entity);
+    if (!ladder) otherLadderMembers_.push_back(entity);
 }
 
 void EntityManager::GatherSolidEntities() {
@@ -239,7 +242,6 @@ void EntityManager::GatherSolidEntities() {
     for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
         if (e->MayBeSolid()) solidEntities_.push_back(e);
     }
-    ladders_.clear();
     otherLadderMembers_.clear();
     if (!ladderList_) return;
     for (auto walk = ladderList_->StartWalk(); RootEntity* e = walk.Next();) AddLadderMember(e);
@@ -255,7 +257,6 @@ void EntityManager::Forget(RootEntity* entity) {
     // a RootEntity any more, which would say no.
     std::erase(solidEntities_, entity);
     std::erase(otherLadderMembers_, entity);
-    std::erase_if(ladders_, [entity](const LadderEntry& entry) { return entry.entity == entity; });
     // Read, not followed: the owner is only compared.
     const int list = SpecialListIndex(entity->owner_);
     if (list >= 0) zoneGrids_[static_cast<size_t>(list)].Removed(entity);
@@ -291,7 +292,6 @@ void EntityManager::ResetSpecialLists() {
     specialListHandles_.fill(nullptr);
     for (ZoneGrid& grid : zoneGrids_) grid.Invalidate();
     specialLists_.Clear();
-    ladders_.clear();
     otherLadderMembers_.clear();
     particles_.clear();
     for (const char* name : kSpecialListNames) specialLists_.Add(name, new EntityList(true));

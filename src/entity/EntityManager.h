@@ -35,7 +35,6 @@
 #include "util/LinkedList.h"
 
 using EntityList = LinkedList<RootEntity>;
-class LadderZone;
 class RootProjectile;
 class RootZone;
 
@@ -107,8 +106,10 @@ public:
     // mover's ladder-tops switch is on, a "Ladder List" member answering
     // HasHitbox and IsSolidAt (a ladder: while the mover is moving down, the
     // pixel is on its top row). The same answer as walking the lists, from
-    // flat arrays: only main-list entities that MayBeSolid are asked, so
-    // with nothing solid around and the switch off this is two tests.
+    // flat arrays and the ladder list's zone grid: only main-list entities
+    // that MayBeSolid are asked, and only ladders whose rectangle holds the
+    // pixel, so with nothing solid around and the switch off this is two
+    // tests.
     bool IsSolidAt(int x, int y) {
         if (solidEntities_.empty() && !GetMovementSwitches().ladderTopsSolid) return false;
         return AskSolidEntities(x, y);
@@ -258,14 +259,9 @@ private:
     // gathered at the start of each update and kept up to date as entities
     // are registered and destroyed in between:
     //  - main-list entities that MayBeSolid, in list order;
-    //  - Ladder List members: ladders, whose top-row test is read straight
-    //    from them, and anything else registered there, which is asked.
+    //  - Ladder List members that are not ladders, which are asked (the
+    //    ladders' top-row test is read through the list's zone grid).
     std::vector<RootEntity*> solidEntities_;
-    struct LadderEntry {
-        const RootEntity* entity;
-        const LadderZone* ladder;
-    };
-    std::vector<LadderEntry> ladders_;
     std::vector<RootEntity*> otherLadderMembers_;
     std::vector<std::unique_ptr<Particle>> particles_;
     LinkedList<EntityCallback> callbacks_{true};

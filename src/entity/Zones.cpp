@@ -15,6 +15,16 @@
 
 // --- RootZone ------------------------------------------------------------------
 
+namespace {
+
+DestroyedHooks<RootZone> g_zoneMovedHooks;
+
+}  // namespace
+
+void AddZoneMovedHook(ZoneMovedHook hook, void* context) { g_zoneMovedHooks.Add(hook, context); }
+
+void RemoveZoneMovedHook(ZoneMovedHook hook, void* context) { g_zoneMovedHooks.Remove(hook, context); }
+
 RootZone::RootZone() {
     type = ObjectType::kZone;
     name_ = "Unnamed Zone";
@@ -44,6 +54,8 @@ void RootZone::SetRectangle(float left, float top, float right, float bottom) {
     bottom_ = bottom;
     centreX_ = left + (right - left) / 2.0f;
     centreY_ = top + (bottom - top) / 2.0f;
+    // Only a zone in a list can be filed anywhere.
+    if (GetOwner()) g_zoneMovedHooks.Call(this);
 }
 
 bool RootZone::Overlaps(const HitboxRecord& box) const {

@@ -27,7 +27,7 @@ public:
 
     // left <= x <= right and top <= y <= bottom.
     virtual bool ContainsPoint(float x, float y) const;
-    // Stores the four edges and the centre.
+    // Stores the four edges and the centre, and tells the zone-moved hooks.
     virtual void SetRectangle(float left, float top, float right, float bottom);
 
     float GetLeft() const { return left_; }
@@ -212,6 +212,13 @@ public:
 private:
     int32_t animationTimer_ = 0;
 };
+
+// Every zone whose rectangle changes while a list owns it, right after the
+// change: the entity manager files it again in its zone grid. The same
+// small hook list as the destroyed hooks.
+using ZoneMovedHook = DestroyedHooks<RootZone>::Hook;
+void AddZoneMovedHook(ZoneMovedHook hook, void* context);
+void RemoveZoneMovedHook(ZoneMovedHook hook, void* context);
 
 // Whether a zone's expiry tick (-1 never) has been reached by the
 // program-wide tick count.
