@@ -334,7 +334,9 @@ void PlayerPony::FireBusterAs(bool altFire) {
     const Rank& r = kRanks[rank - 1];
     const float x1 = box_[H::kLeft], y1 = box_[H::kTop];
 
-    auto* shot = new RootProjectile();
+    // Set up before it is handed to the entity manager at the end.
+    auto made = std::make_unique<RootProjectile>();
+    RootProjectile* shot = made.get();
     shot->SetDescription(r.typeName);
     shot->SetBuster(true);
     shot->SetIgnoreClips(true);
@@ -389,7 +391,7 @@ void PlayerPony::FireBusterAs(bool altFire) {
     }
     if (rank == 3 && charge_ >= kSuperCharge && upgraded) superReady_ = 1;
     if (rank == 4) superReady_ = 0;
-    if (!entities->RegisterProjectile(kShotList, shot)) delete shot;
+    entities->RegisterProjectile(kShotList, std::move(made));
 }
 
 // --- The ladder shot -----------------------------------------------------------------

@@ -55,9 +55,8 @@ void SetUpShot(RootProjectile& p, int32_t damage, float width, float height) {
 
 RootProjectile* Launch(const char* source, std::unique_ptr<RootProjectile> p) {
     EntityManager* manager = GetEntityManager();
-    if (!p || !manager || !manager->RegisterProjectile(source, p.get())) return nullptr;
-    // Registered: the entity manager owns it now.
-    return p.release();
+    if (!p || !manager) return nullptr;
+    return manager->RegisterProjectile(source, std::move(p));
 }
 
 void PlaySound(const char* name) {

@@ -80,9 +80,8 @@ int AIAutoScript_Create(lua_State* L) {
         script->SetScriptPath(args.Text(2));
         script->SetInterval(args.Int(3));
     }
-    AIAutoScript* created = script.get();
-    if (!manager->RegisterEntity(name, created)) return 0;
-    script.release();
+    AIAutoScript* created = manager->RegisterEntity(name, std::move(script));
+    if (!created) return 0;
     if (library) library->SetActiveObject(created);
     if (runNow) created->RunScript(0.0);
     return 0;

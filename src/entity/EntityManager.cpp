@@ -119,23 +119,29 @@ bool EntityManager::TakeOwnership(EntityList& list, const char* listName, const 
     return true;
 }
 
-bool EntityManager::RegisterEntity(const char* name, RootEntity* entity) {
-    if (!TakeOwnership(mainList_, "the main list", name, entity)) return false;
+RootEntity* EntityManager::Refuse(const HandedEntity& handed) {
+    if (handed.owned) DeleteEntity(handed.entity);
+    return nullptr;
+}
+
+RootEntity* EntityManager::TakeEntity(const char* name, HandedEntity handed) {
+    RootEntity* entity = handed.entity;
+    if (!TakeOwnership(mainList_, "the main list", name, entity)) return Refuse(handed);
     lastId_ = entity->id;
     // A projectile registered as a plain entity (an enemy's body) is on the
     // hit lists from now on, as a list built afresh would have it.
     if (IsProjectile(entity)) DropTargetCaches();
     // Asked by the solidity query from now on, in this tick too.
     if (entity->MayBeSolid()) solidEntities_.push_back(entity);
-    return true;
+    return entity;
 }
 
-bool EntityManager::RegisterProjectile(const char* source, RootEntity* projectile) {
-    if (!source || !projectile) return false;
-    const std::string name = "PROJ|" + std::string(source) + "|" + std::to_string(projectile->id);
-    if (!RegisterEntity(name.c_str(), projectile)) return false;
-    ResetTargetList();
-    return true;
+RootEntity* EntityManager::TakeProjectile(const char* source, HandedEntity handed) {
+    if (!source || !handed.entity) return Refuse(handed);
+    const std::string name = "PROJ|" + std::string(source) + "|" + std::to_string(handed.entity->id);
+    RootEntity* projectile = TakeEntity(name.c_str(), handed);
+    if (projectile) ResetTargetList();
+    return projectile;
 }
 
 int EntityManager::CountProjectilesOf(const char* source) {
@@ -150,17 +156,18 @@ int EntityManager::CountProjectilesOf(const char* source) {
     return count;
 }
 
-bool EntityManager::RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity) {
+RootEntity* EntityManager::TakeSpecialObject(const char* listName, const char* name, HandedEntity handed) {
+    RootEntity* entity = handed.entity;
     EntityList* list = FindSpecialList(listName);
     if (!list) {
         std::fprintf(stderr, "EM::RegisterSpecialObject:  Error, no sub-list %s\n", listName ? listName : "(null)");
-        return false;
+        return Refuse(handed);
     }
-    if (!TakeOwnership(*list, listName, name, entity)) return false;
+    if (!TakeOwnership(*list, listName, name, entity)) return Refuse(handed);
     if (list == ladderList_) AddLadderMember(entity);
     const int index = SpecialListIndex(list);
     if (index >= 0) zoneGrids_[static_cast<size_t>(index)].Appended(entity, *list);
-    return true;
+    return entity;
 }
 
 EntityList* EntityManager::FindSpecialList(const char* name) { return name ? specialLists_.Find(name) : nullptr; }

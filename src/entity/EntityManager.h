@@ -66,16 +66,26 @@ public:
     int32_t GetLastId() const { return lastId_; }
     EntityList& GetMainList() { return mainList_; }
 
-    // --- Registration. Each takes ownership of the entity and returns true,
-    // or returns false and leaves the entity where it was: when the name or
-    // the entity is missing, the list does not exist, or the entity already
-    // has an owner (reported: it stays with that owner).
-    bool RegisterEntity(const char* name, RootEntity* entity);
+    // --- Registration. Each takes the entity over and returns it, borrowed;
+    // or returns null when refused: the name or the entity is missing or the
+    // list does not exist (the entity is destroyed), or the entity already
+    // has an owner (reported: it stays with that owner). Callers never
+    // delete after handing over.
+    template <class T>
+    T* RegisterEntity(const char* name, std::unique_ptr<T> entity) {
+        return static_cast<T*>(TakeEntity(name, Handed(std::move(entity))));
+    }
     // Under "PROJ|<source>|<id>"; resets the projectile target list.
-    bool RegisterProjectile(const char* source, RootEntity* projectile);
+    template <class T>
+    T* RegisterProjectile(const char* source, std::unique_ptr<T> projectile) {
+        return static_cast<T*>(TakeProjectile(source, Handed(std::move(projectile))));
+    }
     // Main-list entries whose name starts with "PROJ|<source>|".
     int CountProjectilesOf(const char* source);
-    bool RegisterSpecialObject(const char* listName, const char* name, RootEntity* entity);
+    template <class T>
+    T* RegisterSpecialObject(const char* listName, const char* name, std::unique_ptr<T> entity) {
+        return static_cast<T*>(TakeSpecialObject(listName, name, Handed(std::move(entity))));
+    }
     EntityList* FindSpecialList(const char* name);
     // The same by number, found once per reset of the lists (per-tick code
     // asks this, never by name).
@@ -209,6 +219,22 @@ private:
     bool TakeOwnership(EntityList& list, const char* listName, const char* name, RootEntity* entity);
     // Wipes and resets destroy entities, which only happens between walks.
     void CheckNoWalkRuns(const char* operation);
+    // An entity handed to Register*: one that already has an owner stays
+    // that owner's and is never destroyed here.
+    struct HandedEntity {
+        RootEntity* entity = nullptr;
+        bool owned = false;
+    };
+    template <class T>
+    static HandedEntity Handed(std::unique_ptr<T> entity) {
+        RootEntity* raw = entity.release();
+        return HandedEntity{raw, raw && !raw->owner_};
+    }
+    // Destroys a refused entity that was ours to destroy; null.
+    static RootEntity* Refuse(const HandedEntity& handed);
+    RootEntity* TakeEntity(const char* name, HandedEntity handed);
+    RootEntity* TakeProjectile(const char* source, HandedEntity handed);
+    RootEntity* TakeSpecialObject(const char* listName, const char* name, HandedEntity handed);
     void CleanHostiles();
     void UpdateParticles();
     void RefreshWind();

@@ -268,12 +268,10 @@ int Proj_Create(lua_State* L) {
     if (!CheckArgs(args, "Proj_Create", 1)) return 0;
     EntityManager* manager = OwnerInSlot<EntityManager>(L);
     if (!manager || !library) return 0;
-    auto* projectile = new RootProjectile();
-    projectile->SetName(args.Text(1));
-    if (!manager->RegisterProjectile(args.Text(1), projectile)) {
-        delete projectile;
-        return 0;
-    }
+    auto made = std::make_unique<RootProjectile>();
+    made->SetName(args.Text(1));
+    RootProjectile* projectile = manager->RegisterProjectile(args.Text(1), std::move(made));
+    if (!projectile) return 0;
     library->SetActiveObject(projectile);
     return 0;
 }

@@ -20,8 +20,9 @@ namespace {
 template <class Zone>
 Zone* Register(lua_State* L, const char* listName, std::unique_ptr<Zone> zone) {
     EntityManager* manager = OwnerInSlot<EntityManager>(L);
-    if (!manager || !manager->RegisterSpecialObject(listName, zone->GetName().c_str(), zone.get())) return nullptr;
-    return zone.release();
+    if (!manager) return nullptr;
+    const std::string name = zone->GetName();
+    return manager->RegisterSpecialObject(listName, name.c_str(), std::move(zone));
 }
 
 // A zone named by argument 1 with the rectangle of arguments 2 to 5.

@@ -68,10 +68,7 @@ Zone* Register(const char* list, const std::string& name, float x, float y, floa
     if (!entities) return nullptr;
     zone->SetName(name.c_str());
     zone->SetRectangle(x, y, x + w, y + h);
-    Zone* raw = zone.get();
-    if (!entities->RegisterSpecialObject(list, name.c_str(), raw)) return nullptr;
-    zone.release();
-    return raw;
+    return entities->RegisterSpecialObject(list, name.c_str(), std::move(zone));
 }
 
 void AddSlideZone(const std::string& name, bool superIcy, float x, float y, float w, float h, float friction,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Owned.h"
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
@@ -154,7 +155,7 @@ protected:
     Z* AddZone(const char* list, const char* name, float l, float t, float r, float b) {
         auto* zone = new Z();
         zone->SetRectangle(l, t, r, b);
-        EXPECT_TRUE(Global().entityManager->RegisterSpecialObject(list, name, zone));
+        EXPECT_TRUE(Global().entityManager->RegisterSpecialObject(list, name, Owned(zone)));
         return zone;
     }
     static bool Flag(const PlayerLogState& s, PlayerLogFlag f) { return (s.flags >> f) & 1u; }

@@ -5,6 +5,7 @@
 // out from the rules: injury 24 ticks, invincibility 120 with its first 15
 // ticks early, death 168 ticks, teleport-in 180, Boots halve zone damage.
 
+#include "support/Owned.h"
 #include "actor/PlayerFixture.h"
 
 #include <unistd.h>
@@ -106,7 +107,7 @@ protected:
         zone->SetRectangle(l, t, r, b);
         zone->SetDamageToPlayer(damage);
         zone->SetDeathPit(pit);
-        EXPECT_TRUE(Global().entityManager->RegisterSpecialObject("Damage Zone List", "Z", zone));
+        EXPECT_TRUE(Global().entityManager->RegisterSpecialObject("Damage Zone List", "Z", Owned(zone)));
         return zone;
     }
     // Runs Lua and returns what it printed on standard error.
@@ -287,7 +288,7 @@ TEST_F(PlayerStateTest, DeathLasts168TicksThenRespawnsAtTheCheckpoint) {
     checkpoint->SetRectangle(150.0f, 200.0f, 260.0f, kFloor);
     ASSERT_TRUE(checkpoint->SetRespawnLocation(500.0f, 100.0f));
     checkpoint->SetCameraLocation(300.0f, 40.0f);
-    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", checkpoint));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", Owned(checkpoint)));
     Tick();
     EXPECT_TRUE(checkpoint->IsActivated());
     EXPECT_EQ(Player().GetCurrentCheckpoint(), checkpoint);
@@ -349,7 +350,7 @@ TEST_F(PlayerStateTest, WithoutCheckpointRespawnIsAtTheLevelStart) {
 TEST_F(PlayerStateTest, ALevelChangeForgetsTheRespawnPointAndCheckpoint) {
     auto* checkpoint = new Checkpoint();
     checkpoint->SetRectangle(150.0f, 200.0f, 260.0f, kFloor);
-    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", checkpoint));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", Owned(checkpoint)));
     Tick();
     ASSERT_EQ(Player().GetCurrentCheckpoint(), checkpoint);
     Player().SetRespawnPoint(10.0f, 20.0f);
@@ -370,7 +371,7 @@ TEST_F(PlayerStateTest, WipesClearTheMechLinkFirst) {
     for (int path = 0; path < 2; ++path) {
         SCOPED_TRACE(path == 0 ? "entity wipe" : "level change");
         auto* mech = new RootEntity();
-        ASSERT_TRUE(Global().entityManager->RegisterEntity("Mech", mech));
+        ASSERT_TRUE(Global().entityManager->RegisterEntity("Mech", Owned(mech)));
         ::testing::internal::CaptureStderr();
         Player().EnterMech(mech);
         ::testing::internal::GetCapturedStderr();
@@ -399,9 +400,9 @@ TEST_F(PlayerStateTest, ADestroyedCheckpointOrMechIsForgotten) {
     auto* first = new Checkpoint();
     first->SetRectangle(150.0f, 200.0f, 260.0f, kFloor);
     ASSERT_TRUE(first->SetRespawnLocation(500.0f, 100.0f));
-    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", first));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP", Owned(first)));
     auto* mech = new RootEntity();
-    ASSERT_TRUE(Global().entityManager->RegisterEntity("Mech", mech));
+    ASSERT_TRUE(Global().entityManager->RegisterEntity("Mech", Owned(mech)));
     ::testing::internal::CaptureStderr();
     Player().EnterMech(mech);
     Tick();
@@ -424,7 +425,7 @@ TEST_F(PlayerStateTest, ADestroyedCheckpointOrMechIsForgotten) {
     auto* second = new Checkpoint();
     second->SetRectangle(900.0f, 200.0f, 960.0f, kFloor);
     ASSERT_TRUE(second->SetRespawnLocation(920.0f, 100.0f));
-    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP2", second));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Checkpoint List", "CP2", Owned(second)));
     ::testing::internal::CaptureStderr();
     Player().Respawn();
     ::testing::internal::GetCapturedStderr();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Owned.h"
 #include "actor/CausticSpray.h"
 #include "actor/Enemy.h"
 #include "actor/LightningBit.h"
@@ -231,7 +232,7 @@ TEST_F(WeaponsTest, ChargedCostsAndTheWeaponsThatCannotFireYet) {
     // for its cooldown; the chaos and rock weapons always answer yes.
     auto& cutter = Weapon<NightmareCutter>(4);
     EXPECT_TRUE(cutter.CanFire(Player()));
-    GetEntityManager()->RegisterProjectile("NCutter Large", new NightmareCutterProjectile(100, 100, 1, 0, true));
+    GetEntityManager()->RegisterProjectile("NCutter Large", Owned(new NightmareCutterProjectile(100, 100, 1, 0, true)));
     EXPECT_FALSE(cutter.CanFire(Player()));
     auto& beam = Weapon<PrismaticBeam>(5);
     beam.SetCooldown(2);
@@ -520,7 +521,7 @@ TEST_F(WeaponsTest, SonicBusterBounceAngles) {
         SCOPED_TRACE(c.what);
         GetEntityManager()->WipeLevelEntities();
         auto* p = new SonicBusterProjectile(c.x, c.y, c.vx, c.vy, 0);
-        ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBuster", p));
+        ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBuster", Owned(p)));
         p->Update();
         ASSERT_TRUE(p->GetDestruct());
         auto pieces = AllOf<SonicBusterProjectile>();
@@ -548,7 +549,7 @@ TEST_F(WeaponsTest, SonicBusterSplitsTwiceAtMost) {
         SCOPED_TRACE(c.generation);
         GetEntityManager()->WipeLevelEntities();
         auto* p = new SonicBusterProjectile(400.0f, 350.0f, 6.467175f, 2.6787415f, c.generation);
-        ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBuster", p));
+        ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBuster", Owned(p)));
         p->Update();
         EXPECT_TRUE(p->GetDestruct());
         auto pieces = AllOf<SonicBusterProjectile>();
@@ -562,7 +563,7 @@ TEST_F(WeaponsTest, SonicBusterSplitsTwiceAtMost) {
     // A piece that meets nothing is gone after 55 ticks.
     GetEntityManager()->WipeLevelEntities();
     auto* p = new SonicBusterProjectile(400.0f, 100.0f, 0.0f, 0.0f, 0);
-    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBuster", p));
+    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBuster", Owned(p)));
     Step(54);
     EXPECT_EQ(Count("SonicBuster"), 1);
     Step();
@@ -581,9 +582,9 @@ TEST_F(WeaponsTest, SonicBusterChargedSightAssignsMissiles) {
     auto* strong = new BoxEnemy(scanLeft + 2.0f, y - 10.0f, scanLeft + 12.0f, y + 10.0f, 3.0f);
     auto* weak = new BoxEnemy(scanLeft + 10.0f, y + 20.0f, scanLeft + 16.0f, y + 30.0f, 0.5f);
     auto* away = new BoxEnemy(scanLeft + 40.0f, y - 10.0f, scanLeft + 50.0f, y + 10.0f, 5.0f);
-    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Strong", strong));
-    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Weak", weak));
-    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Away", away));
+    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Strong", Owned(strong)));
+    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Weak", Owned(weak)));
+    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Away", Owned(away)));
 
     auto& weapon = Weapon<SonicBuster>(1);
     weapon.FireCharged(Player());
@@ -621,7 +622,7 @@ TEST_F(WeaponsTest, SonicBusterMissileWeavesThenHomes) {
     const float phase = 1.0f * 3.1415925f / 3.0f * 0.5f;
     auto* m = new SonicBusterProjectileMissile(SonicBusterProjectileMissile::Role::kMissile, 300.0f, 200.0f, 6.0f,
                                                phase, 200.0f);
-    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBusterMissile", m));
+    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("SonicBusterMissile", Owned(m)));
     m->Update();
     // t = 1: the top at 200 + sin(phase + pi / 32) x 33, the position half
     // way down the 5-unit box.
@@ -637,7 +638,7 @@ TEST_F(WeaponsTest, SonicBusterMissileWeavesThenHomes) {
     // Given a target straight ahead it turns onto it and flies 3 x |vx|.
     const float cy = m->Hitbox()[H::kTop] + 2.5f;
     auto* enemy = new BoxEnemy(400.0f, cy - 10.0f, 420.0f, cy + 10.0f, 1.0f);
-    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Target", enemy));
+    ASSERT_TRUE(GetEntityManager()->RegisterEntity("Target", Owned(enemy)));
     m->SetTarget(enemy->id);
     const float x = m->GetX();
     m->Update();
@@ -785,7 +786,7 @@ TEST_F(WeaponsTest, CausticSprayBlobBouncesAndBursts) {
     // A blob falling onto the floor with one bounce left: vy turns over and
     // 2 to 4 bits fly at (trunc(0.95 vx), trunc(1.1 vy)).
     auto* blob = new CausticSprayProjectileBlob(400.0f, 343.0f, 2.0f, 3.0f, 1.0f);
-    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("CausticSpray Blob A", blob));
+    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("CausticSpray Blob A", Owned(blob)));
     blob->SetBounces(1);
     blob->Update();
     EXPECT_EQ(blob->Hitbox()[H::kBottom], 360.0f);
@@ -803,7 +804,7 @@ TEST_F(WeaponsTest, CausticSprayBlobBouncesAndBursts) {
     // Without bounces it goes on touching the level, and bursts into 4 to 6.
     GetEntityManager()->WipeLevelEntities();
     blob = new CausticSprayProjectileBlob(400.0f, 343.0f, 2.0f, 3.0f, 1.0f);
-    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("CausticSpray Blob A", blob));
+    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("CausticSpray Blob A", Owned(blob)));
     blob->SetBounces(0);
     Step();
     EXPECT_EQ(Count("CausticSpray Blob A"), 0);
@@ -940,7 +941,7 @@ TEST_F(WeaponsTest, PermafrostOrbitingPieceHarmlessUntilTick31AndInBossIntro) {
 
 TEST_F(WeaponsTest, PermafrostHitFreezesOnlyEnemies) {
     auto* shot = new PermafrostShieldProjectile(PermafrostShieldProjectile::Mode::kPlain, 300, 300, 0, false);
-    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("PermafrostShield", shot));
+    ASSERT_TRUE(GetEntityManager()->RegisterProjectile("PermafrostShield", Owned(shot)));
     RootProjectile other;
     shot->OnHitEnemy(&other);
     EXPECT_FALSE(shot->GetDestruct());
@@ -962,7 +963,7 @@ TEST_F(WeaponsTest, ChaosBlasterDrawsMagneticProjectilesIn) {
         p->SetPosition(cx + dx, cy);
         p->SetMagnetic(magnetic);
         p->SetIgnoreClips(false);
-        EXPECT_TRUE(GetEntityManager()->RegisterProjectile("Scrap", p));
+        EXPECT_TRUE(GetEntityManager()->RegisterProjectile("Scrap", Owned(p)));
         return p;
     };
     RootProjectile* near = make(100.0f, true);

@@ -2,6 +2,7 @@
 // timing, the two requests, queries and their sentinels, particles, the
 // target-list cache and the path-node iteration.
 
+#include "support/Owned.h"
 #include "actor/PlayerPony.h"
 #include "entity/EntityManager.h"
 
@@ -80,7 +81,7 @@ protected:
     }
     Probe* Add(const char* name, float x = 0, float y = 0) {
         auto* probe = new Probe(name, x, y);
-        manager_->RegisterEntity(name, probe);
+        manager_->RegisterEntity(name, Owned(probe));
         return probe;
     }
     RootProjectile* Shot(const char* source, uint8_t flags, bool buster = false, int32_t owner = 0) {
@@ -88,7 +89,7 @@ protected:
         shot->SetTargetFlags(flags);
         shot->SetBuster(buster);
         shot->SetOwnerId(owner);
-        manager_->RegisterProjectile(source, shot);
+        manager_->RegisterProjectile(source, Owned(shot));
         return shot;
     }
     int MainCount() { return manager_->GetMainList().Count(); }
@@ -147,8 +148,8 @@ TEST_F(EntityManagerTest, CleanHostilesDisarmsShotsAndEmptiesNonBossEnemies) {
     auto* grunt = new Enemy();
     auto* boss = new Enemy();
     boss->SetBoss(true);
-    manager_->RegisterEntity("Grunt", grunt);
-    manager_->RegisterEntity("Boss", boss);
+    manager_->RegisterEntity("Grunt", Owned(grunt));
+    manager_->RegisterEntity("Boss", Owned(boss));
     manager_->RequestCleanHostiles();
     manager_->Update();
     EXPECT_EQ(hostile->GetTargetFlags(), 0);
@@ -239,8 +240,8 @@ TEST_F(EntityManagerTest, PathNodeIterationAndItsMisuse) {
 
     auto* n1 = new Probe("N1");
     auto* n2 = new Probe("N2");
-    ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N1", n1));
-    ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N2", n2));
+    ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N1", Owned(n1)));
+    ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N2", Owned(n2)));
     ASSERT_TRUE(manager_->PushNode());
     EXPECT_EQ(library_.GetActiveObject(), n1);
     EXPECT_TRUE(manager_->NextNode());
@@ -252,12 +253,13 @@ TEST_F(EntityManagerTest, PathNodeIterationAndItsMisuse) {
 }
 
 TEST_F(EntityManagerTest, SpecialListsByName) {
-    EXPECT_TRUE(manager_->RegisterSpecialObject("Location List", "Here", new Probe("Here")));
+    EXPECT_TRUE(manager_->RegisterSpecialObject("Location List", "Here", Owned(new Probe("Here"))));
+    // Refused, it is destroyed: the caller handed it over for good.
     ::testing::internal::CaptureStderr();
-    auto* stray = new Probe("Stray");
-    EXPECT_FALSE(manager_->RegisterSpecialObject("Nope List", "Stray", stray));
+    const int destroyedBefore = g_probesDestroyed;
+    EXPECT_EQ(manager_->RegisterSpecialObject("Nope List", "Stray", std::make_unique<Probe>("Stray")), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "EM::RegisterSpecialObject:  Error, no sub-list Nope List\n");
-    delete stray;
+    EXPECT_EQ(g_probesDestroyed, destroyedBefore + 1);
     manager_->ResetSpecialLists();
     EXPECT_EQ(manager_->FindSpecialList("Location List")->Count(), 0);
 }
@@ -268,9 +270,9 @@ TEST_F(EntityManagerTest, SpecialListsByName) {
 TEST_F(EntityManagerTest, AnEntityHasOneOwningList) {
     Probe* a = Add("A");
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(manager_->RegisterSpecialObject("Ladder List", "Again", a));
-    EXPECT_FALSE(manager_->RegisterEntity("Again", a));
-    EXPECT_FALSE(manager_->RegisterSpecialObject("Water List", "Player", manager_->GetPlayer()));
+    EXPECT_FALSE(manager_->RegisterSpecialObject("Ladder List", "Again", Owned(a)));
+    EXPECT_FALSE(manager_->RegisterEntity("Again", Owned(a)));
+    EXPECT_FALSE(manager_->RegisterSpecialObject("Water List", "Player", Owned(manager_->GetPlayer())));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("already belongs to a list; not added to Ladder List as Again"), std::string::npos) << log;
     EXPECT_NE(log.find("not added to the main list as Again"), std::string::npos) << log;
@@ -280,7 +282,7 @@ TEST_F(EntityManagerTest, AnEntityHasOneOwningList) {
     // Detached, it is the caller's again and may go to a special list.
     manager_->DetachEntity(a);
     EXPECT_EQ(a->GetOwner(), nullptr);
-    EXPECT_TRUE(manager_->RegisterSpecialObject("Ladder List", "A", a));
+    EXPECT_TRUE(manager_->RegisterSpecialObject("Ladder List", "A", Owned(a)));
     manager_->WipeLevelEntities();
     manager_->ResetSpecialLists();
     EXPECT_EQ(g_probesDestroyed, 1);
@@ -310,7 +312,7 @@ TEST_F(EntityManagerTest, WalksLeftEarlyNeverMoveTheWalkAroundThem) {
 // steps it back, so the next step lands on the node that followed.
 TEST_F(EntityManagerTest, NodeIterationSurvivesItsCurrentNodeBeingDestroyed) {
     Probe* nodes[3] = {new Probe("N1"), new Probe("N2"), new Probe("N3")};
-    for (Probe* node : nodes) ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N", node));
+    for (Probe* node : nodes) ASSERT_TRUE(manager_->RegisterSpecialObject("Path Nodes", "N", Owned(node)));
     ASSERT_TRUE(manager_->PushNode());
     ASSERT_TRUE(manager_->NextNode());
     ASSERT_EQ(library_.GetActiveObject(), nodes[1]);

@@ -1,3 +1,4 @@
+#include "support/Owned.h"
 #include "actor/PlayerPony.h"
 #include "entity/RootEntity.h"
 
@@ -373,10 +374,10 @@ protected:
         RootEntityScriptTest::SetUp();
         manager_ = std::make_unique<EntityManager>(std::make_unique<PlayerPony>());
         Global().entityManager = manager_.get();
-        ASSERT_TRUE(manager_->RegisterEntity("Active", owned_.release()));
+        ASSERT_TRUE(manager_->RegisterEntity("Active", Owned(owned_.release())));
         for (auto& [name, entity] : others_) {
             entity = new BoxEntity();
-            ASSERT_TRUE(manager_->RegisterEntity(name, entity));
+            ASSERT_TRUE(manager_->RegisterEntity(name, Owned(entity)));
         }
         others_[0].second->box = Box(10, 0, 20, 10);  // shares column 10 with the active entity
         others_[1].second->box = Box(11, 0, 20, 10);  // one column apart

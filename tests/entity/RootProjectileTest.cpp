@@ -3,6 +3,7 @@
 // off-screen rules, the hit passes, the cached hit queries, the player's
 // projectile hits and the enemy's bounding-box hit test.
 
+#include "support/Owned.h"
 #include "entity/RootProjectile.h"
 
 #include "actor/Enemy.h"
@@ -78,7 +79,7 @@ protected:
         p->SetPosition(x, y);
         p->SetOffsets(0, 0, w, h);
         p->SetTargetFlags(flags);
-        manager_->RegisterProjectile("Test", p);
+        manager_->RegisterProjectile("Test", Owned(p));
         return p;
     }
     static H Box(float l, float t, float r, float b) {
@@ -172,7 +173,7 @@ TEST_F(ProjectileTest, OffscreenRulesAroundTheView) {
         p->SetPosition(c.x, c.y);
         p->SetBuster(c.buster);
         p->SetBlockOffscreenDestruction(c.blocked);
-        manager_->RegisterProjectile("Edge", p);
+        manager_->RegisterProjectile("Edge", Owned(p));
         p->Update();
         EXPECT_EQ(p->GetDestruct(), c.destroyed) << c.x << "," << c.y << " offsets " << c.leftOffset << ","
                                                  << c.topOffset;
@@ -409,7 +410,7 @@ TEST_F(ProjectileTest, CachedQueriesAnswerAsAFreshListWould) {
     body->SetOffsets(0, 0, 8, 8);
     body->SetPosition(50, 50);
     body->SetTargetFlags(ProjectileTarget::kPlayer);
-    manager_->RegisterEntity("Body", body);
+    manager_->RegisterEntity("Body", Owned(body));
     EXPECT_EQ(Query(1, area), (std::vector<RootProjectile*>{b, c, body}));
     // Destroyed projectiles leave every list.
     manager_->Update();
@@ -455,7 +456,7 @@ protected:
         e->SetPositionAutoCenter(100, 100, 0);
         e->SetBoundingBoxOffsets(0, 0, 30, 30);
         e->SetHealth(health);
-        manager_->RegisterEntity("Grunt", e);
+        manager_->RegisterEntity("Grunt", Owned(e));
         return e;
     }
     RootProjectile* Shot(int32_t damage, bool pierces = false) {
@@ -590,7 +591,7 @@ protected:
         p->SetPosition(x_, y_);
         p->SetTargetFlags(flags);
         p->SetDamage(damage);
-        manager_->RegisterProjectile("Hostile", p);
+        manager_->RegisterProjectile("Hostile", Owned(p));
         return p;
     }
 
@@ -683,7 +684,7 @@ TEST_F(PlayerHitTest, PickupsStopTheScan) {
 
 TEST_F(PlayerHitTest, OwnedAndPersistentProjectilesStay) {
     auto* enemy = new Enemy();
-    manager_->RegisterEntity("Grunt", enemy);
+    manager_->RegisterEntity("Grunt", Owned(enemy));
     RootProjectile* body = Hostile(3);
     body->SetOwnerId(enemy->GetId());
     player_->ProjectileTest();

@@ -6,6 +6,7 @@
 // order, while zones are added mid-level, moved, disabled, marked and
 // destroyed, and for boxes across cell edges and below zero.
 
+#include "support/Owned.h"
 #include "entity/EntityManager.h"
 #include "entity/Zones.h"
 
@@ -136,7 +137,7 @@ protected:
     Zone* Add(SpecialList list, float l, float t, float r, float b) {
         auto* zone = new Zone();
         zone->SetRectangle(l, t, r, b);
-        EXPECT_TRUE(manager_->RegisterSpecialObject(NameOf(list), "Zone", zone));
+        EXPECT_TRUE(manager_->RegisterSpecialObject(NameOf(list), "Zone", Owned(zone)));
         return zone;
     }
 
@@ -203,7 +204,7 @@ TEST_F(ZoneGridTest, SameMembersAsTheWalkThroughChanges) {
     Add<PushZone>(SpecialList::kPush, std::nanf(""), 0.0f, 10.0f, std::nanf(""));
     Add<SlipZone>(SpecialList::kSlip, 3.0e9f, 3.0e9f, 3.0e9f + 1.0f, 3.0e9f);
     auto* blob = new Blob(Box(0.0f, 0.0f, 30.0f, 30.0f));
-    ASSERT_TRUE(manager_->RegisterSpecialObject("Water List", "Blob", blob));
+    ASSERT_TRUE(manager_->RegisterSpecialObject("Water List", "Blob", Owned(blob)));
     ExpectSameAsWalk(boxes, "as loaded");
 
     // Added mid-level: inside the zones' area, far outside it, under zero.
@@ -327,7 +328,7 @@ TEST_F(ZoneGridTest, LadderTopsSolidAsAskingEveryLadder) {
     auto* block = new Block();
     block->left = 100.0f;
     block->top = 100.0f;
-    ASSERT_TRUE(manager_->RegisterSpecialObject("Ladder List", "Block", block));
+    ASSERT_TRUE(manager_->RegisterSpecialObject("Ladder List", "Block", Owned(block)));
     expectSame("as loaded");
 
     ladders[2]->SetRectangle(3000.0f, -3000.0f, 3024.0f, -2800.0f);

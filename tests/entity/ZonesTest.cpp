@@ -3,6 +3,7 @@
 // pits, expiry through the entity manager's update, water's update and the
 // water test, and headless rendering.
 
+#include "support/Owned.h"
 #include "actor/PlayerPony.h"
 #include "entity/Zones.h"
 
@@ -223,7 +224,7 @@ protected:
         auto* zone = new Zone();
         zone->SetName(name);
         zone->SetRectangle(l, t, r, b);
-        EXPECT_TRUE(manager_->RegisterSpecialObject(list, name, zone));
+        EXPECT_TRUE(manager_->RegisterSpecialObject(list, name, Owned(zone)));
         return zone;
     }
     // One game tick as the main loop runs it: the count first, then the

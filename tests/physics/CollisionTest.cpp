@@ -2,6 +2,7 @@
 // its flips, the solidity query for each level kind, the scans and side
 // tests, the pixel-stepping mover's edge cases and the wall crawl.
 
+#include "support/Owned.h"
 #include "actor/PlayerPony.h"
 #include "physics/Collision.h"
 
@@ -380,7 +381,7 @@ TEST_F(CollisionTest, EmptyPixelsAskTheEntities) {
     SetWorldGeometry(&level.geometry);
     EXPECT_FALSE(IsWorldPixelSolid(11, 50));
     auto* pillar = new Pillar();
-    manager->RegisterEntity("Pillar", pillar);
+    manager->RegisterEntity("Pillar", Owned(pillar));
     EXPECT_TRUE(IsWorldPixelSolid(11, 50));   // at once, not only from the next update
     EXPECT_FALSE(IsWorldPixelSolid(11, 39));
     EXPECT_FALSE(IsWorldPixelSolid(14, 50));
@@ -619,7 +620,7 @@ protected:
         Global().entityManager = manager_;
         auto* ladder = new LadderZone();
         ladder->SetRectangle(100, 60, 124, 140);
-        manager_->RegisterSpecialObject("Ladder List", "Ladder", ladder);
+        manager_->RegisterSpecialObject("Ladder List", "Ladder", Owned(ladder));
         SetWorldGeometry(&level_.geometry);
     }
     void TearDown() override {

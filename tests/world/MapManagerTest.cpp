@@ -4,6 +4,7 @@
 // respawn run, warps, shake, darkness and the MapM_ / MapBGM_ /
 // TiledLevel_ checks.
 
+#include "support/Owned.h"
 #include "world/MapManager.h"
 
 #include <unistd.h>
@@ -343,8 +344,8 @@ TEST_F(MapManagerTest, ALevelChangeEndsAnOpenNodeIterationFirst) {
     Level("Small", SmallTiledLevel());
     Level("Other", SmallTiledLevel());
     ASSERT_TRUE(Load("Small"));
-    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Path Nodes", "N1", new RootEntity()));
-    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Path Nodes", "N2", new RootEntity()));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Path Nodes", "N1", Owned(new RootEntity())));
+    ASSERT_TRUE(Global().entityManager->RegisterSpecialObject("Path Nodes", "N2", Owned(new RootEntity())));
     Run("started = EM_PushNode()");
     ASSERT_EQ(LuaNumber("started and 1 or 0"), 1.0);
     Maps().RequestChange("Other", false, -1);

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The bench makes entities with new and keeps a pointer; registering hands them over.
+template <class T>
+std::unique_ptr<T> OwnedHere(T* object) {
+    return std::unique_ptr<T>(object);
+}
+
 const char kScript[] = "gCounter = gCounter + 1\n";
 
 double MicrosPerTick(int count, int ticks, bool archive) {
@@ -45,7 +51,7 @@ double MicrosPerTick(int count, int ticks, bool archive) {
     for (int i = 0; i < count; ++i) {
         auto* script = new AIAutoScript();
         script->SetScriptPath("Data/Scripts/Bench/Tick.lua");
-        entities->RegisterEntity("Bench", script);
+        entities->RegisterEntity("Bench", OwnedHere(script));
     }
     entities->Update();  // warm up
     const auto start = std::chrono::steady_clock::now();

@@ -36,6 +36,12 @@
 
 namespace {
 
+// The bench makes entities with new and keeps a pointer; registering hands them over.
+template <class T>
+std::unique_ptr<T> OwnedHere(T* object) {
+    return std::unique_ptr<T>(object);
+}
+
 constexpr int kPlainWide = 200;
 constexpr int kBusyWide = 800;
 constexpr int kHigh = 40;
@@ -114,7 +120,7 @@ template <class Z>
 Z* Zone(EntityManager& manager, const char* list, float l, float t, float r, float b) {
     auto* zone = new Z();
     zone->SetRectangle(l, t, r, b);
-    manager.RegisterSpecialObject(list, "Zone", zone);
+    manager.RegisterSpecialObject(list, "Zone", OwnedHere(zone));
     return zone;
 }
 
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
     Global().controlManager = controls.get();
     auto manager = std::make_unique<EntityManager>(std::make_unique<PlayerPony>());
     Global().entityManager = manager.get();
-    for (int i = 0; i < 300; ++i) manager->RegisterEntity("Walker", new Walker());
+    for (int i = 0; i < 300; ++i) manager->RegisterEntity("Walker", std::make_unique<Walker>());
     const float w = static_cast<float>(wide * kTileSize);
     for (int i = 0; i < 10; ++i) {
         const float x = 300.0f + static_cast<float>(i) * 450.0f;

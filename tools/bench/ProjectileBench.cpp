@@ -24,6 +24,12 @@
 
 namespace {
 
+// The bench makes entities with new and keeps a pointer; registering hands them over.
+template <class T>
+std::unique_ptr<T> OwnedHere(T* object) {
+    return std::unique_ptr<T>(object);
+}
+
 // Keeps inside the view instead of leaving it, so the count stays N.
 void Bounce(RootProjectile& p) {
     const HitboxRecord& b = p.Hitbox();
@@ -94,9 +100,9 @@ double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons) {
         enemy->SetHealth(1 << 30);
         enemy->SetPositionAutoCenter(Rand(440), Rand(320), 0);
         enemy->SetBoundingBoxOffsets(0, 0, 30, 30);
-        entities->RegisterEntity("Enemy", enemy);
+        entities->RegisterEntity("Enemy", OwnedHere(enemy));
     }
-    for (int i = 0; i < projectiles; ++i) entities->RegisterProjectile("Bench", MakeProjectile(i, weapons));
+    for (int i = 0; i < projectiles; ++i) entities->RegisterProjectile("Bench", OwnedHere(MakeProjectile(i, weapons)));
     entities->Update();  // warm up
     const auto start = std::chrono::steady_clock::now();
     for (int t = 0; t < ticks; ++t) {
@@ -110,7 +116,7 @@ double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons) {
             Bounce(*p);
             ++alive;
         }
-        for (int i = alive; i < projectiles; ++i) entities->RegisterProjectile("Bench", MakeProjectile(1, false));
+        for (int i = alive; i < projectiles; ++i) entities->RegisterProjectile("Bench", OwnedHere(MakeProjectile(1, false)));
     }
     const auto end = std::chrono::steady_clock::now();
     engine.reset();

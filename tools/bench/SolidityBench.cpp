@@ -33,6 +33,12 @@
 
 namespace {
 
+// The bench makes entities with new and keeps a pointer; registering hands them over.
+template <class T>
+std::unique_ptr<T> OwnedHere(T* object) {
+    return std::unique_ptr<T>(object);
+}
+
 constexpr int kWide = 200;
 constexpr int kHigh = 40;
 
@@ -278,12 +284,12 @@ int main(int argc, char** argv) {
     Global().dataLibrary = &library;
     auto manager = std::make_unique<EntityManager>();
     Global().entityManager = manager.get();
-    for (int i = 0; i < 300; ++i) manager->RegisterEntity("Walker", new Walker());
+    for (int i = 0; i < 300; ++i) manager->RegisterEntity("Walker", std::make_unique<Walker>());
     for (int i = 0; i < 12; ++i) {
         auto* ladder = new LadderZone();
         const float x = static_cast<float>(i * 16 * kTileSize + 100);
         ladder->SetRectangle(x, 200.0f, x + 24.0f, 700.0f);
-        manager->RegisterSpecialObject("Ladder List", "Ladder", ladder);
+        manager->RegisterSpecialObject("Ladder List", "Ladder", OwnedHere(ladder));
     }
     manager->Update();
     queries("manager: 300 entities, 12 ladders, none solid");
@@ -296,7 +302,7 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < 4; ++i) {
         const int x = 500 + i * 1000;
-        manager->RegisterEntity("Platform", new Platform(x, 300, x + 96, 316));
+        manager->RegisterEntity("Platform", std::make_unique<Platform>(x, 300, x + 96, 316));
     }
     manager->Update();
     queries("  and 4 solid platforms");
