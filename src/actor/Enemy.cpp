@@ -6,9 +6,9 @@
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
+#include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
-#include "entity/CameraView.h"
 
 using H = HitboxRecord;
 

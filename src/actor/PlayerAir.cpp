@@ -6,8 +6,8 @@
 #include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
-#include "physics/Collision.h"
 #include "entity/Zones.h"
+#include "physics/Collision.h"
 
 using H = HitboxRecord;
 

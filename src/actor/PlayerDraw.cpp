@@ -12,6 +12,7 @@
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
 #include "core/GlobalState.h"
+#include "entity/CameraView.h"
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/Bitmap.h"
@@ -19,7 +20,6 @@
 #include "resource/Palette.h"
 #include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
-#include "entity/CameraView.h"
 #include "util/Random.h"
 
 using H = HitboxRecord;

@@ -8,12 +8,12 @@
 #include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "entity/Zones.h"
+#include "physics/Collision.h"
+#include "physics/Solidity.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "script/LuaManager.h"
-#include "physics/Collision.h"
-#include "physics/Solidity.h"
-#include "entity/Zones.h"
 
 using H = HitboxRecord;
 

@@ -16,12 +16,12 @@
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
+#include "entity/Zones.h"
+#include "physics/Solidity.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
 #include "world/MapManager.h"
-#include "physics/Solidity.h"
-#include "entity/Zones.h"
 
 using H = HitboxRecord;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/DebugPrint.h"
 #include "app/EditorMap.h"
+#include "core/DebugPrint.h"
 
 LevelWatcher::LevelWatcher(LevelReloadTarget target, std::string name, std::string mapPath,
                            const std::vector<std::string>& files)

@@ -1,10 +1,10 @@
 #include "app/MainLoop.h"
 
+#include "app/Gears.h"
+#include "app/StateLog.h"
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
-#include "app/Gears.h"
 #include "core/GlobalState.h"
-#include "app/StateLog.h"
 #include "platform/ControlManager.h"
 #include "platform/Replay.h"
 

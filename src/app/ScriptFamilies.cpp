@@ -8,6 +8,7 @@
 #include "entity/EntityManager.h"
 #include "entity/RootEntity.h"
 #include "entity/RootProjectile.h"
+#include "entity/Zones.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -20,8 +21,8 @@
 #include "script/CorvelFileSystem.h"
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
+#include "script/DebugPrintFunctions.h"
 #include "world/MapManager.h"
-#include "entity/Zones.h"
 
 // The order matters only where two families register the same name; it is
 // kept as the content expects. The whole order, with the families of

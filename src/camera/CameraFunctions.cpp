@@ -12,8 +12,8 @@
 #include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
 #include "platform/OptionsManager.h"
-#include "script/TextParse.h"
 #include "script/LuaBinding.h"
+#include "script/TextParse.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "physics/Geometry.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
-#include "physics/Geometry.h"
 #include "world/MapManager.h"
 
 namespace {

@@ -44,10 +44,6 @@ void Debug_SetChannelResolver(DebugChannelResolver resolver);
 // Whether the named channel is on right now (false when it can't be resolved).
 bool Debug_ChannelIsOn(const char* channel);
 
-// The Debug_ script family.
-struct lua_State;
-void RegisterDebugFunctions(lua_State* L);
-
 // Inspection, used by tests and by code that checks pairing.
 int Debug_StackSize();
 int Debug_Depth();

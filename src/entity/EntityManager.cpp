@@ -11,15 +11,15 @@
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
+#include "entity/CameraView.h"
 #include "entity/RootProjectile.h"
+#include "entity/Zones.h"
+#include "physics/Solidity.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
-#include "entity/CameraView.h"
-#include "physics/Solidity.h"
-#include "entity/Zones.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "core/GlobalState.h"
+#include "physics/Collision.h"
 #include "platform/OptionsManager.h"
 #include "resource/Bitmap.h"
 #include "resource/TextureUpload.h"
 #include "script/LuaBinding.h"
-#include "physics/Collision.h"
 
 EntityDataList::EntityDataList() { SetStrict(true); }
 

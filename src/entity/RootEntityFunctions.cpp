@@ -10,9 +10,9 @@
 
 #include "entity/EntityManager.h"
 #include "entity/RootEntity.h"
+#include "physics/LineIntercept.h"
 #include "script/DataList.h"
 #include "script/LuaBinding.h"
-#include "physics/LineIntercept.h"
 
 namespace {
 

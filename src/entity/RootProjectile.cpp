@@ -8,7 +8,9 @@
 #include <typeinfo>
 
 #include "core/GlobalState.h"
+#include "entity/CameraView.h"
 #include "entity/EntityManager.h"
+#include "physics/Collision.h"
 #include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/Bitmap.h"
@@ -17,8 +19,6 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
-#include "physics/Collision.h"
-#include "entity/CameraView.h"
 
 using H = HitboxRecord;
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "entity/EntityManager.h"
+#include "entity/Zones.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
-#include "entity/Zones.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "core/GlobalState.h"
+#include "physics/Collision.h"
 #include "resource/Bitmap.h"
 #include "resource/CorvelAnimation.h"
 #include "resource/TextureUpload.h"
 #include "script/DataLibrary.h"
-#include "physics/Collision.h"
 
 // --- RootZone ------------------------------------------------------------------
 

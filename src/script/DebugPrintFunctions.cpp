@@ -3,6 +3,8 @@
 // with a different number of arguments (or arguments that cannot be read)
 // does nothing.
 
+#include "script/DebugPrintFunctions.h"
+
 #include "core/DebugPrint.h"
 #include "script/LuaBinding.h"
 

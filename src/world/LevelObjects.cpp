@@ -12,10 +12,10 @@
 
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "entity/Zones.h"
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
-#include "entity/Zones.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "resource/Bitmap.h"
 #include "physics/CollisionGeometry.h"
+#include "resource/Bitmap.h"
 
 class CorvelLumpManager;
 

@@ -12,6 +12,8 @@
 #include "core/GlobalState.h"
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
+#include "entity/Zones.h"
+#include "physics/Solidity.h"
 #include "resource/ByteCursor.h"
 #include "resource/CorvelLumpManager.h"
 #include "resource/LoadInterrupt.h"
@@ -19,8 +21,6 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
-#include "physics/Solidity.h"
-#include "entity/Zones.h"
 
 namespace {
 

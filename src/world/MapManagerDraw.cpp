@@ -4,12 +4,12 @@
 #include <allegro5/allegro_opengl.h>
 
 #include "core/GlobalState.h"
+#include "entity/CameraView.h"
 #include "entity/EntityManager.h"
+#include "physics/Solidity.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
-#include "entity/CameraView.h"
 #include "world/MapManager.h"
-#include "physics/Solidity.h"
 
 namespace {
 

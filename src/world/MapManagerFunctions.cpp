@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include "physics/LineIntercept.h"
+#include "physics/Solidity.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
-#include "physics/LineIntercept.h"
 #include "world/MapManager.h"
-#include "physics/Solidity.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "resource/Bitmap.h"
 #include "physics/CollisionGeometry.h"
+#include "resource/Bitmap.h"
 
 class CorvelLumpManager;
 
