@@ -26,6 +26,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
 #include "physics/Solidity.h"
@@ -72,9 +73,10 @@ inline Lumps MovementLevel() {
 }
 
 // Builds the managers the player needs, writes the level `Level()` gives
-// and loads it. Managers a derived fixture adds (camera, options) are
-// deleted here too. `Base` is the test class below it: a window test's
-// fixture puts the player in front of a real window.
+// and loads it. Managers a derived fixture adds (camera, options) boot
+// into the same engine record and go with it. `Base` is the test class
+// below it: a window test's fixture puts the player in front of a real
+// window.
 template <class Base = ::testing::Test>
 class PlayerFixtureT : public Base {
 protected:
@@ -94,10 +96,7 @@ protected:
         std::filesystem::create_directories("Data/Scripts/Maps");
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-        Global().mapManager = new MapManager();
-        Global().controlManager = new ControlManager();
+        engine_.Boot({Managed::Lua, Managed::Entities, Managed::Maps, Managed::Controls});
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         ::testing::internal::CaptureStderr();
         Global().controlManager->DefineDefaultControls(false);
@@ -107,12 +106,7 @@ protected:
         ASSERT_TRUE(loaded);
     }
     void TearDown() override {
-        delete Global().optionsManager;
-        delete Global().cameraManager;
-        delete Global().controlManager;
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         Base::TearDown();
@@ -164,6 +158,10 @@ protected:
     char savedCwd_[4096];
     DataLibrary library_;
     CorvelLumpManager lumps_;
+    // The player's managers. A window test's base keeps the display manager
+    // in a record of its own, which goes after this one: the window
+    // outlives everything drawn in it.
+    TestEngine engine_;
 };
 using PlayerFixture = PlayerFixtureT<>;
 }  // namespace player_fixture

@@ -67,7 +67,7 @@ protected:
     Lumps Level() const override { return StateLevel(); }
     void SetUp() override {
         PlayerFixture::SetUp();
-        Global().optionsManager = new OptionsManager();
+        engine_.Boot({Managed::Options});
         Global().optionsManager->DefineOwnedBool("GodMode", false);
         StandAt(200.0f);
         Settle();
@@ -725,7 +725,7 @@ TEST_F(PlayerStateTest, DyingPlaysItsSoundsAtThirtyAndFiftyFour) {
 // [c + a, c + b] stays at c; outside, it is c moved by the whole pixels by
 // which it left the window.
 TEST_F(PlayerStateTest, CameraWindowMode) {
-    Global().cameraManager = new CameraManager();
+    engine_.Boot({Managed::Cameras});
     CorvelCamera2D* camera = ActiveCamera2D();
     ASSERT_NE(camera, nullptr);
     HitboxRecord view;
@@ -742,8 +742,6 @@ TEST_F(PlayerStateTest, CameraWindowMode) {
         Player().GetCameraTarget(x, y);
         EXPECT_EQ(x, k.target) << k.centre - c;
     }
-    delete Global().cameraManager;
-    Global().cameraManager = nullptr;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
         PlayerShotCooldown() = 0;
         PlayerFixture::SetUp();
         // A view over the whole level, so no shot counts as off screen.
-        Global().cameraManager = new CameraManager();
+        engine_.Boot({Managed::Cameras});
         CorvelCamera2D* camera = Global().cameraManager->AddCamera("WeaponView");
         Global().cameraManager->SetActive("WeaponView");
         camera->SetPosition(0.0f, 0.0f);

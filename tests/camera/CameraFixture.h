@@ -16,6 +16,7 @@
 #include "platform/ControlManager.h"
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
+#include "support/TestEngine.h"
 #include "world/MapManager.h"
 #include "physics/Solidity.h"
 
@@ -26,23 +27,17 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-        Global().mapManager = new MapManager();
+        engine_.Boot({Managed::Lua, Managed::Entities, Managed::Maps});
         ::testing::internal::CaptureStderr();
-        Global().controlManager = new ControlManager();
+        engine_.Boot({Managed::Controls});
         Global().controlManager->DefineDefaultControls(false);
         ::testing::internal::GetCapturedStderr();
-        Global().cameraManager = new CameraManager();
+        engine_.Boot({Managed::Cameras});
         CorvelCamera2D::ForgetWheelPosition();
         RegisterAllScriptFamilies(Lua());
     }
     void TearDown() override {
-        delete Global().cameraManager;
-        delete Global().controlManager;
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         ResetGlobalState();
     }
@@ -78,4 +73,5 @@ protected:
     void WideBounds() { Camera().SetBoundaries(-10000.0f, -10000.0f, 10000.0f, 10000.0f); }
 
     DataLibrary library_;
+    TestEngine engine_;
 };

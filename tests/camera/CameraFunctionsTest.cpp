@@ -228,8 +228,7 @@ TEST_F(CameraFunctionsTest, TheMapLinkReachesTheActiveCamera) {
     EXPECT_EQ(Left(), 0.0f);
     EXPECT_EQ(Camera().GetBlockerCount(), 0);
 
-    delete Global().cameraManager;
-    Global().cameraManager = nullptr;
+    engine_.ShutDown(Managed::Cameras);
     GetCameraView(l, t, r, b);
     EXPECT_EQ(l, 0.0f);
     EXPECT_EQ(t, 0.0f);

@@ -11,6 +11,7 @@
 #include "script/LuaManager.h"
 #include "app/ScriptFamilies.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,12 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
+        engine_.Boot({Managed::Lua, Managed::Entities});
         RegisterAllScriptFamilies(Lua());
         dir_ = MakeTempDir("autoscripts");
     }
     void TearDown() override {
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         ResetGlobalState();
     }
     lua_State* Lua() { return Global().luaManager->GetLuaState(); }
@@ -59,6 +58,7 @@ protected:
 
     DataLibrary library_;
     std::string dir_;
+    TestEngine engine_;
 };
 
 // 0 and negative intervals keep the default: every tick.

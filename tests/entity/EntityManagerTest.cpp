@@ -3,6 +3,7 @@
 // target-list cache and the path-node iteration.
 
 #include "support/Owned.h"
+#include "support/TestEngine.h"
 #include "actor/PlayerPony.h"
 #include "entity/EntityManager.h"
 
@@ -72,11 +73,11 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        manager_ = new EntityManager(std::make_unique<PlayerPony>());
-        Global().entityManager = manager_;
+        engine_.Boot({Managed::Entities});
+        manager_ = Global().entityManager;
     }
     void TearDown() override {
-        delete manager_;
+        engine_.ShutDown();
         ResetGlobalState();
     }
     Probe* Add(const char* name, float x = 0, float y = 0) {
@@ -95,6 +96,7 @@ protected:
     int MainCount() { return manager_->GetMainList().Count(); }
 
     DataLibrary library_;
+    TestEngine engine_;
     EntityManager* manager_ = nullptr;
 };
 

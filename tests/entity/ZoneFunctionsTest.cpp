@@ -12,6 +12,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,11 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
+        engine_.Boot({Managed::Lua, Managed::Entities});
         RegisterAllScriptFamilies(Lua());
     }
     void TearDown() override {
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         ResetGlobalState();
     }
     lua_State* Lua() { return Global().luaManager->GetLuaState(); }
@@ -59,6 +58,7 @@ protected:
     int Count(const char* list) { return Manager().FindSpecialList(list)->Count(); }
 
     DataLibrary library_;
+    TestEngine engine_;
 };
 
 // Six arguments give equal frictions; a seventh sets only the rightward

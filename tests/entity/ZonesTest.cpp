@@ -4,6 +4,7 @@
 // water test, and headless rendering.
 
 #include "support/Owned.h"
+#include "support/TestEngine.h"
 #include "actor/PlayerPony.h"
 #include "entity/Zones.h"
 
@@ -212,11 +213,11 @@ protected:
         Global().headless = true;
         Global().drawingEnabled = false;
         Global().dataLibrary = &library_;
-        manager_ = new EntityManager(std::make_unique<PlayerPony>());
-        Global().entityManager = manager_;
+        engine_.Boot({Managed::Entities});
+        manager_ = Global().entityManager;
     }
     void TearDown() override {
-        delete manager_;
+        engine_.ShutDown();
         ResetGlobalState();
     }
     template <class Zone>
@@ -236,6 +237,7 @@ protected:
     bool Has(const char* list, const char* name) { return manager_->FindSpecialList(list)->Find(name) != nullptr; }
 
     DataLibrary library_;
+    TestEngine engine_;
     EntityManager* manager_ = nullptr;
 };
 

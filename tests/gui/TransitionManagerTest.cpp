@@ -25,6 +25,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
 #include "physics/Solidity.h"
@@ -202,18 +203,14 @@ protected:
                         {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, 2, 2, {0, -1, -1, -1})}});
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-        Global().mapManager = new MapManager();
+        engine_.Boot({Managed::Lua, Managed::Entities, Managed::Maps});
         Global().transitionManager = &transitions_;
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         SwitchToTitle();
     }
     void TearDown() override {
         Global().transitionManager = nullptr;
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         ResetGlobalState();
@@ -234,6 +231,7 @@ protected:
     DataLibrary library_;
     CorvelLumpManager lumps_;
     TransitionManager transitions_;
+    TestEngine engine_;
 };
 
 TEST_F(TransitionScriptTest, AScriptEntersALevelAndTheStackIsAsBefore) {

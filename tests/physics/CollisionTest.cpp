@@ -3,6 +3,7 @@
 // tests, the pixel-stepping mover's edge cases and the wall crawl.
 
 #include "support/Owned.h"
+#include "support/TestEngine.h"
 #include "actor/PlayerPony.h"
 #include "physics/Collision.h"
 
@@ -375,8 +376,9 @@ TEST_F(CollisionTest, EmptyPixelsAskTheEntities) {
     ResetGlobalState();
     DataLibrary library;
     Global().dataLibrary = &library;
-    auto* manager = new EntityManager(std::make_unique<PlayerPony>());
-    Global().entityManager = manager;
+    TestEngine engine;
+    engine.Boot({Managed::Entities});
+    EntityManager* manager = Global().entityManager;
     MaskLevel level(64, 64);
     SetWorldGeometry(&level.geometry);
     EXPECT_FALSE(IsWorldPixelSolid(11, 50));
@@ -391,7 +393,7 @@ TEST_F(CollisionTest, EmptyPixelsAskTheEntities) {
     manager->Update();  // destroyed by the walk: the query forgets it
     EXPECT_FALSE(IsWorldPixelSolid(11, 50));
     EXPECT_TRUE(manager->GetSolidEntities().empty());
-    delete manager;
+    engine.ShutDown();
     ResetGlobalState();
 }
 
@@ -616,20 +618,21 @@ protected:
         CollisionTest::SetUp();
         ResetGlobalState();
         Global().dataLibrary = &library_;
-        manager_ = new EntityManager(std::make_unique<PlayerPony>());
-        Global().entityManager = manager_;
+        engine_.Boot({Managed::Entities});
+        manager_ = Global().entityManager;
         auto* ladder = new LadderZone();
         ladder->SetRectangle(100, 60, 124, 140);
         manager_->RegisterSpecialObject("Ladder List", "Ladder", Owned(ladder));
         SetWorldGeometry(&level_.geometry);
     }
     void TearDown() override {
-        delete manager_;
+        engine_.ShutDown();
         ResetGlobalState();
         CollisionTest::TearDown();
     }
     MaskLevel level_{256, 160};
     DataLibrary library_;
+    TestEngine engine_;
     EntityManager* manager_ = nullptr;
 };
 

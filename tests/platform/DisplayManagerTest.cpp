@@ -9,6 +9,7 @@
 #include "platform/GLEntryPoints.h"
 #include "platform/OptionsManager.h"
 #include "support/LuaFixture.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -159,14 +160,15 @@ protected:
         RegisterDisplayFunctions(L_, &Global().displayManager);
     }
     void TearDown() override {
-        delete Global().displayManager;
+        engine_.ShutDown();
         ResetGlobalState();
         LuaFixture::TearDown();
     }
     void CreateHeadlessManager() {
         Global().headless = true;
-        Global().displayManager = new DisplayManager();
+        engine_.Boot({Managed::Display});
     }
+    TestEngine engine_;
 };
 
 TEST_F(DisplayScript, EveryConstantHasItsStandardValue) {
@@ -209,8 +211,7 @@ TEST_F(DisplayScript, FailuresGiveZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        delete Global().displayManager;
-        Global().displayManager = nullptr;
+        engine_.ShutDown(Managed::Display);
         if (c.withManager) CreateHeadlessManager();
         std::string err = RunCapturing(std::string("v = ") + c.call);
         EXPECT_EQ(LuaGlobal("v"), "number 0");

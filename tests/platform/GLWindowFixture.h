@@ -3,12 +3,14 @@
 // Allegro's system driver restarted against it (the driver connects to the X
 // server when it is installed, and the test binary installs it before any
 // test runs). Each test opens its window through a DisplayManager, draws,
-// and reads the back buffer before anything is flipped.
+// and reads the back buffer before anything is flipped. The managers a test
+// boots (the display manager among them) go before the window does.
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "platform/DisplayManager.h"
 #include "platform/GLEntryPoints.h"
+#include "support/TestEngine.h"
 #include "support/Xvfb.h"
 
 #include <allegro5/allegro.h>
@@ -70,25 +72,26 @@ protected:
 
     void TearDown() override {
         GlobalState& g = Global();
-        // The manager's programs die while their context is still there.
-        delete g.displayManager;
-        g.displayManager = nullptr;
+        // The managers go while the window's context is still there: the
+        // display manager's programs, and textures held by the others.
+        engine_.ShutDown();
         if (g.display) al_destroy_display(g.display);
         g.display = nullptr;
         ResetGlobalState();
         Debug_ResetForTests();
     }
 
-    // Opens a `width` x `height` window through a new DisplayManager, fetches
-    // the entry points and builds the shaders from `shaderDir` (none when
-    // empty). The boot's messages are swallowed.
+    // Opens a `width` x `height` window through a DisplayManager booted in
+    // the test's engine record, fetches the entry points and builds the
+    // shaders from `shaderDir` (none when empty). The boot's messages are
+    // swallowed.
     DisplayManager* Open(int width, int height, const std::string& shaderDir = IRONVALE_GAME_DIR "/Shaders") {
         GlobalState& g = Global();
         g.headless = false;
         g.windowWidth = width;
         g.windowHeight = height;
         ::testing::internal::CaptureStderr();
-        g.displayManager = new DisplayManager();
+        engine_.Boot({Managed::Display});
         if (g.display) {
             g.displayManager->FetchEntryPoints();
             if (!shaderDir.empty()) g.displayManager->BuildShaders(shaderDir);
@@ -151,6 +154,9 @@ protected:
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         return program;
     }
+
+    // The display manager, and whatever else a test boots.
+    TestEngine engine_;
 
     static inline std::unique_ptr<XvfbServer> server_;
     static inline std::optional<std::string> savedDisplay_;

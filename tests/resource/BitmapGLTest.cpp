@@ -344,8 +344,9 @@ protected:
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
-        delete Global().loadInterrupt;
-        Global().loadInterrupt = nullptr;
+        // The loading screen only: the display manager stays until the
+        // base has let its bitmaps go.
+        engine_.ShutDown(Managed::Loading);
         SetTextureUploadHook(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         BitmapWindow::TearDown();
@@ -390,7 +391,7 @@ protected:
 TEST_F(LoadingScreenWindow, HalfProgressBarSpans215To265) {
     ASSERT_NE(Open(480, 360), nullptr);
     WriteImages();
-    Global().loadInterrupt = new LoadInterrupt();
+    engine_.Boot({Managed::Loading});
     LoadInterrupt& screen = *Global().loadInterrupt;
     screen.LoadImages();
     ASSERT_TRUE(screen.IsReady());
@@ -410,7 +411,7 @@ TEST_F(LoadingScreenWindow, HalfProgressBarSpans215To265) {
 TEST_F(LoadingScreenWindow, UploadsTickTheScreenAndFramesArePaced) {
     ASSERT_NE(Open(480, 360), nullptr);
     WriteImages();
-    Global().loadInterrupt = new LoadInterrupt();
+    engine_.Boot({Managed::Loading});
     LoadInterrupt& screen = *Global().loadInterrupt;
     screen.SetClock(StepClock);
     now_ = 10.0;
@@ -445,7 +446,7 @@ TEST_F(LoadingScreenWindow, UploadsTickTheScreenAndFramesArePaced) {
 TEST_F(LoadingScreenWindow, AMissingImageLeavesTheHookOut) {
     ASSERT_NE(Open(480, 360), nullptr);
     WriteImages("tick");
-    Global().loadInterrupt = new LoadInterrupt();
+    engine_.Boot({Managed::Loading});
     ::testing::internal::CaptureStderr();
     Global().loadInterrupt->LoadImages();
     const std::string log = ::testing::internal::GetCapturedStderr();

@@ -15,6 +15,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "support/LuaFixture.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -249,8 +250,8 @@ class AnimationScripts : public LuaFixture {
 protected:
     void SetUp() override {
         SetSilenced(false);
-        library_ = new DataLibrary;
-        Global().dataLibrary = library_;
+        engine_.Boot({Managed::Library});
+        library_ = Global().dataLibrary;
         LuaFixture::SetUp();
         RegisterDataLibraryFunctions(L_, &Global().dataLibrary);
         RegisterAnimationFunctions(L_);
@@ -261,8 +262,7 @@ protected:
     }
     void TearDown() override {
         LuaFixture::TearDown();
-        Global().dataLibrary = nullptr;
-        delete library_;
+        engine_.ShutDown();
         SetSilenced(false);
     }
 
@@ -276,6 +276,7 @@ protected:
         return dynamic_cast<CorvelAnimation*>(library_->GetEntry(path));
     }
 
+    TestEngine engine_;
     DataLibrary* library_ = nullptr;
     Bitmap* run0_ = nullptr;
     Bitmap* run1_ = nullptr;

@@ -8,6 +8,7 @@
 #include "core/GlobalState.h"
 #include "script/LuaBinding.h"
 #include "support/LuaFixture.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -37,15 +38,14 @@ protected:
     void SetUp() override {
         SetSilenced(false);
         g_deleterRuns = 0;
-        library_ = new DataLibrary;
-        Global().dataLibrary = library_;
+        engine_.Boot({Managed::Library});
+        library_ = Global().dataLibrary;
         LuaFixture::SetUp();
         RegisterDataLibraryFunctions(L_, &Global().dataLibrary);
     }
     void TearDown() override {
         LuaFixture::TearDown();
-        Global().dataLibrary = nullptr;
-        delete library_;
+        engine_.ShutDown();
         // Whatever a test kept alive on purpose is freed here.
         while (!Probe::alive.empty()) delete *Probe::alive.begin();
         SetSilenced(false);
@@ -64,6 +64,7 @@ protected:
         return found;
     }
 
+    TestEngine engine_;
     DataLibrary* library_ = nullptr;
 };
 
@@ -237,9 +238,9 @@ TEST_F(DataLibraryTest, DestroyingTheLibraryRunsEveryDeleter) {
     Register("Root/A/B/C/D");
     Register("Root/A/B/E/F");
     Probe* kept = Register("Root/A/B/E/G", 0, nullptr);
-    delete library_;
-    library_ = new DataLibrary;
-    Global().dataLibrary = library_;
+    engine_.ShutDown(Managed::Library);
+    engine_.Boot({Managed::Library});
+    library_ = Global().dataLibrary;
     EXPECT_EQ(g_deleterRuns, 2);
     EXPECT_EQ(Probe::alive.count(kept), 1u);
 }

@@ -26,6 +26,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 #include "tools/PngFixture.h"
 #include "world/MapManager.h"
 #include "physics/Solidity.h"
@@ -140,9 +141,7 @@ protected:
         fs::create_directories("src/art");
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-        Global().mapManager = new MapManager();
+        engine_.Boot({Managed::Lua, Managed::Entities, Managed::Maps});
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         // Art: two tiles and a ragged edge; Shapes: 40 tiles; Back: 4 x 2.
         std::vector<TestPixel> art(50 * 30, {200, 40, 40, 255});
@@ -153,9 +152,7 @@ protected:
     }
     void TearDown() override {
         lumps_.Close();
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         ResetGlobalState();
@@ -328,6 +325,7 @@ protected:
     char savedCwd_[4096];
     DataLibrary library_;
     CorvelLumpManager lumps_;
+    TestEngine engine_;
 };
 
 class LevelPackEncodingTest : public LevelPackTest, public ::testing::WithParamInterface<EncodingCase> {};

@@ -27,6 +27,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 #include "world/LevelFixture.h"
 #include "physics/Solidity.h"
 #include "entity/Zones.h"
@@ -46,15 +47,11 @@ protected:
         std::filesystem::create_directories("Data/Scripts/Maps");
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-        Global().mapManager = new MapManager();
+        engine_.Boot({Managed::Lua, Managed::Entities, Managed::Maps});
         RegisterAllScriptFamilies(Lua());
     }
     void TearDown() override {
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         ResetGlobalState();
@@ -93,6 +90,7 @@ protected:
     char savedCwd_[4096];
     DataLibrary library_;
     CorvelLumpManager lumps_;
+    TestEngine engine_;
 };
 
 // A 3 x 2 map. Tileset "Ground" has 4 tiles, "Shapes" 20: tile numbers 4
@@ -416,12 +414,7 @@ class MapStartTest : public MapManagerTest {
 protected:
     void SetUp() override {
         MapManagerTest::SetUp();
-        Global().cameraManager = new CameraManager();
-    }
-    void TearDown() override {
-        delete Global().cameraManager;
-        Global().cameraManager = nullptr;
-        MapManagerTest::TearDown();
+        engine_.Boot({Managed::Cameras});
     }
     PlayerPony& Pony() { return *dynamic_cast<PlayerPony*>(Global().entityManager->GetPlayer()); }
     CorvelCamera2D& Camera() { return *ActiveCamera2D(); }

@@ -54,9 +54,7 @@ protected:
         std::filesystem::create_directories("Data/Maps");
     }
     void TearDown() override {
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().cameraManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         GLWindowTest::TearDown();
@@ -81,9 +79,7 @@ TEST_F(TiledLevelWindow, AKnownTileAtItsPlaceAfterACameraMove) {
     Global().drawingEnabled = true;
     Global().dataLibrary = &library_;
     Global().lumpManager = &lumps_;
-    Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-    Global().cameraManager = new CameraManager();
-    Global().mapManager = new MapManager();
+    engine_.Boot({Managed::Entities, Managed::Cameras, Managed::Maps});
 
     // 40 x 30 red tiles; green at column 30, row 20 and at column 31, row 20
     // mirrored horizontally; blue at column 2, row 1.
@@ -131,9 +127,7 @@ TEST_F(TiledLevelWindow, BackgroundPacksScrollAtTheirRates) {
     Global().drawingEnabled = true;
     Global().dataLibrary = &library_;
     Global().lumpManager = &lumps_;
-    Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-    Global().cameraManager = new CameraManager();
-    Global().mapManager = new MapManager();
+    engine_.Boot({Managed::Entities, Managed::Cameras, Managed::Maps});
     WriteLevelFile("Data/Maps/Wide.clf", {{"AMapInfo", TiledInfo({{"Shapes", 20}})},
                                           {"Layer 00", TileLayer('1', "Clips", {{"Collision", "1"}}, 160, 30,
                                                                  std::vector<int16_t>(160 * 30, -1))}});

@@ -25,6 +25,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "support/Process.h"
+#include "support/TestEngine.h"
 #include "world/LevelFixture.h"
 #include "world/MapManager.h"
 #include "physics/Solidity.h"
@@ -46,9 +47,7 @@ protected:
     }
     void TearDown() override {
         lumps_.Close();
-        delete Global().mapManager;
-        delete Global().entityManager;
-        delete Global().luaManager;
+        engine_.ShutDown();
         SetWorldGeometry(nullptr);
         EXPECT_EQ(chdir(savedCwd_), 0);
         ResetGlobalState();
@@ -71,9 +70,7 @@ protected:
     bool Load(const std::string& name, const Lumps& lumps, std::string& log) {
         Global().dataLibrary = &library_;
         Global().lumpManager = &lumps_;
-        Global().luaManager = new LuaManager();
-        Global().entityManager = new EntityManager(std::make_unique<PlayerPony>());
-        Global().mapManager = new MapManager();
+        engine_.Boot({Managed::Lua, Managed::Entities, Managed::Maps});
         RegisterAllScriptFamilies(Global().luaManager->GetLuaState());
         WriteLevelFile("Data/Maps/" + name + ".clf", lumps);
         ::testing::internal::CaptureStderr();
@@ -86,6 +83,7 @@ protected:
     char savedCwd_[4096];
     DataLibrary library_;
     CorvelLumpManager lumps_;
+    TestEngine engine_;
 };
 
 // A tile layer of w x h empty tiles.
