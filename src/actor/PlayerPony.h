@@ -436,8 +436,8 @@ public:
     void PackSubTanks();
     int32_t GetSubTanksOwned() const { return gs_.subTanksOwned; }
     float GetSubTankFill(int i) const { return i >= 0 && i < 4 ? gs_.subTankFill[i] : 0.0f; }
-    uint16_t GetProgressFlags() const { return gs_.progressFlags; }
-    void SetProgressFlags(uint16_t flags) { gs_.progressFlags = flags; }
+    uint16_t GetProgressFlags() const override { return gs_.progressFlags; }
+    void SetProgressFlags(uint16_t flags) override { gs_.progressFlags = flags; }
     uint16_t GetHeartTankBits() const { return gs_.heartTankBits; }
     uint16_t GetSubTankBits() const { return gs_.subTankBits; }
 

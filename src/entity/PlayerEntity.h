@@ -56,6 +56,12 @@ public:
     // holds of them is let go (the respawn point stays).
     virtual void ForgetLevelEntities() {}
 
+    // The stage-completion bits the player carries between levels (16, one
+    // per stage), which the map manager tests and sets for the active
+    // stage. Base: none, and setting them keeps none.
+    virtual uint16_t GetProgressFlags() const { return 0; }
+    virtual void SetProgressFlags(uint16_t /*flags*/) {}
+
     // The record of the state log. Base: the default record.
     virtual void GetLogState(PlayerLogState& out) const { out = PlayerLogState{}; }
 };

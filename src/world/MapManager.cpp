@@ -474,6 +474,21 @@ void MapManager::SubtractAmbientScore(int32_t n) {
     ambientScore_ = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(ambientScore_) - n, 0));
 }
 
+bool MapManager::IsStageComplete() const {
+    // "Holds every bit" rather than "shares a bit": a flag of several bits
+    // is complete only when all of them are. A zero flag would be trivially
+    // held, so it is asked for explicitly.
+    const PlayerEntity* player = Player();
+    if (!player || activeStageFlag_ == 0) return false;
+    return (player->GetProgressFlags() & activeStageFlag_) == activeStageFlag_;
+}
+
+void MapManager::CompleteStage() {
+    PlayerEntity* player = Player();
+    if (!player || activeStageFlag_ == 0) return;
+    player->SetProgressFlags(static_cast<uint16_t>(player->GetProgressFlags() | activeStageFlag_));
+}
+
 void MapManager::RequestChange(const std::string& name, bool resetsPlayer, int32_t warpSlot) {
     pendingMap_ = name;
     pendingResetsPlayer_ = resetsPlayer;

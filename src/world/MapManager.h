@@ -132,6 +132,12 @@ public:
     void SetBossEndSequence(const char* name);
     uint16_t GetActiveStageFlag() const { return activeStageFlag_; }
     void SetActiveStageFlag(uint16_t flag) { activeStageFlag_ = flag; }
+    // The active stage is complete when the player's progress flags hold
+    // every bit of the active stage flag. A level without a stage flag (0)
+    // is no stage: never complete, and completing it records nothing.
+    bool IsStageComplete() const;
+    // Adds the active stage flag to the player's progress flags.
+    void CompleteStage();
     bool IsRerun() const { return rerun_; }
     bool IsRespawn() const { return respawn_; }
     void SetRotation(float degrees, float x, float y);

@@ -91,11 +91,15 @@ int MapM_SetActiveStageFlag(lua_State* L) {
     return 0;
 }
 
-// The player's progress flags arrive with the player's state; until then no
-// stage counts as complete and completing one records nothing.
-int MapM_IsStageComplete(lua_State* L) { return ReturnBool(L, false); }
+int MapM_IsStageComplete(lua_State* L) {
+    MapManager* m = Manager(L);
+    return ReturnBool(L, m && m->IsStageComplete());
+}
 
-int MapM_CompleteStage(lua_State*) { return 0; }
+int MapM_CompleteStage(lua_State* L) {
+    if (MapManager* m = Manager(L)) m->CompleteStage();
+    return 0;
+}
 
 int MapM_ChangeMap(lua_State* L) {
     ScriptArgs args(L);
