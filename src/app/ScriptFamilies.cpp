@@ -22,6 +22,8 @@
 #include "script/DataLibrary.h"
 #include "script/DataList.h"
 #include "script/DebugPrintFunctions.h"
+#include "script/LuaBinding.h"
+#include "script/LuaManager.h"
 #include "world/MapManager.h"
 
 // The order matters only where two families register the same name; it is
@@ -69,4 +71,14 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterTransitionFunctions(L, &g.transitionManager);
     RegisterOptionsFunctions(L, &g.optionsManager);
     RegisterPlayerFunctions(L, &g.entityManager);
+}
+
+std::vector<ReferencePage> WriteProgramScriptingReference() {
+    lua_State* L = luaL_newstate();
+    if (!L) return {};
+    RegisterLuaManagerFunctions(L, nullptr);
+    RegisterAllScriptFamilies(L);
+    std::vector<ReferencePage> pages = WriteScriptReference(RegisteredFamilies(L));
+    lua_close(L);
+    return pages;
 }

@@ -47,7 +47,7 @@ Checkpoint* ActiveCheckpoint(const char* function) {
 // --- RootZone_
 
 // Four zeros for anything that is not a zone.
-int RootZone_GetHitbox(lua_State* L) {
+int RootZone_GetHitbox(lua_State* L, const ScriptArgs&) {
     float edges[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (RootZone* zone = ActiveZone("RootZone_GetHitbox")) {
         edges[0] = zone->GetLeft();
@@ -59,9 +59,7 @@ int RootZone_GetHitbox(lua_State* L) {
     return 4;
 }
 
-int RootZone_SetHitbox(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "RootZone_SetHitbox", 4)) return 0;
+int RootZone_SetHitbox(lua_State* L, const ScriptArgs& args) {
     if (RootZone* zone = ActiveZone("RootZone_SetHitbox"))
         zone->SetRectangle(args.Float(1), args.Float(2), args.Float(3), args.Float(4));
     return 0;
@@ -71,9 +69,7 @@ int RootZone_SetHitbox(lua_State* L) {
 
 // An empty name keeps the class's own, "Checkpoint". The new checkpoint
 // becomes the active object, the creator's saved on the stack.
-int Checkpoint_Create(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "Checkpoint_Create", 5)) return 0;
+int Checkpoint_Create(lua_State* L, const ScriptArgs& args) {
     auto checkpoint = std::make_unique<Checkpoint>();
     if (args.TextLength(1) > 0) checkpoint->SetName(args.Text(1));
     const float x = args.Float(2), y = args.Float(3);
@@ -98,35 +94,22 @@ int SetCamera(lua_State*, const ScriptArgs& args, Checkpoint& checkpoint) {
     return 0;
 }
 
-const PropertyRow<Checkpoint> kCheckpointGetters[] = {
-    {"IsActivated", 1, GetIsActivated},
+const ScriptProperty<Checkpoint> kCheckpointGetters[] = {
+    {"IsActivated", "", "bool", GetIsActivated, "Whether the player has touched it."},
 };
 
-const PropertyRow<Checkpoint> kCheckpointSetters[] = {
-    {"Respawn Location", 3, SetRespawnLocation},
-    {"Camera", 3, SetCamera},
+const ScriptProperty<Checkpoint> kCheckpointSetters[] = {
+    {"Respawn Location", "x, y", "", SetRespawnLocation, "Where the player reappears after dying."},
+    {"Camera", "x, y", "", SetCamera, "Where the camera starts when the player reappears."},
 };
 
-const PropertyTable<Checkpoint> kCheckpointGetterTable{"Checkpoint_GetProperty", kCheckpointGetters,
-                                                       GetterNoMatch};
-const PropertyTable<Checkpoint> kCheckpointSetterTable{"Checkpoint_SetProperty", kCheckpointSetters,
-                                                       SetterNoMatch};
+constexpr auto CheckpointFinder = FindActive<Checkpoint, TypeIn<ObjectType::kCheckpoint>>;
+const PropertySet<Checkpoint> kCheckpointGetterSet{"Checkpoint_GetProperty", kCheckpointGetters,
+                                                   CheckpointFinder, kGetterNoMatch};
+const PropertySet<Checkpoint> kCheckpointSetterSet{"Checkpoint_SetProperty", kCheckpointSetters,
+                                                   CheckpointFinder};
 
-int Checkpoint_GetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "Checkpoint_GetProperty", 1)) return ReturnNil(L);
-    Checkpoint* checkpoint = ActiveCheckpoint("Checkpoint_GetProperty");
-    return checkpoint ? DispatchProperty(L, args, kCheckpointGetterTable, *checkpoint) : ReturnNil(L);
-}
-
-int Checkpoint_SetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "Checkpoint_SetProperty", 1)) return 0;
-    Checkpoint* checkpoint = ActiveCheckpoint("Checkpoint_SetProperty");
-    return checkpoint ? DispatchProperty(L, args, kCheckpointSetterTable, *checkpoint) : 0;
-}
-
-int Checkpoint_Activate(lua_State*) {
+int Checkpoint_Activate(lua_State* , const ScriptArgs&) {
     if (Checkpoint* checkpoint = ActiveCheckpoint("Checkpoint_Activate")) checkpoint->Activate();
     return 0;
 }
@@ -134,11 +117,10 @@ int Checkpoint_Activate(lua_State*) {
 // --- DamageZone_
 
 // The creator's active object is saved even when the call then fails.
-int DamageZone_Create(lua_State* L) {
-    ScriptArgs args(L);
+int DamageZone_Create(lua_State* L, const ScriptArgs& args) {
     DataLibrary* library = ScriptLibrary();
     if (library) library->PushActiveEntity(nullptr);
-    if (!CheckArgs(args, "DamageZone_Create", 1)) return 0;
+    if (!ArgsFit(L, args)) return 0;
     auto zone = std::make_unique<DamageZone>();
     zone->SetName(args.Text(1));
     DamageZone* created = Register(L, "Damage Zone List", std::move(zone));
@@ -167,40 +149,27 @@ int SetIsDeathPit(lua_State*, const ScriptArgs& args, DamageZone& zone) {
     return 0;
 }
 
-const PropertyRow<DamageZone> kDamageZoneSetters[] = {
-    {"Rectangle", 5, SetRectangle},
-    {"RectangleWH", 5, SetRectangleWH},
-    {"DamageToPlayer", 2, SetDamageToPlayer},
-    {"IsDeathPit", 2, SetIsDeathPit},
+const ScriptProperty<DamageZone> kDamageZoneSetters[] = {
+    {"Rectangle", "left, top, right, bottom", "", SetRectangle, "Its area by its edges."},
+    {"RectangleWH", "x, y, w, h", "", SetRectangleWH, "Its area by corner and size."},
+    {"DamageToPlayer", "damage", "", SetDamageToPlayer, "What touching it costs the player."},
+    {"IsDeathPit", "bool", "", SetIsDeathPit, "A pit kills the player outright."},
 };
-
-const PropertyTable<DamageZone> kDamageZoneSetterTable{
-    "DamageZone_SetProperty", kDamageZoneSetters, [](lua_State*, const char*, const char* name, int totalArgs) {
-        Report(Mute::Never, "DamageZone_SetProperty: Cannot resolve %s with %i args.\n", name, totalArgs);
-        return 0;
-    }};
 
 // Only a damage zone: any other active object gets the wrong-type message
 // and is left alone.
-int DamageZone_SetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "DamageZone_SetProperty", 1)) return 0;
-    DamageZone* zone = ActiveAs<DamageZone>("DamageZone_SetProperty", TypeIn<ObjectType::kDamageZone>);
-    return zone ? DispatchProperty(L, args, kDamageZoneSetterTable, *zone) : 0;
-}
+const PropertySet<DamageZone> kDamageZoneSetterSet{
+    "DamageZone_SetProperty", kDamageZoneSetters, FindActive<DamageZone, TypeIn<ObjectType::kDamageZone>>,
+    NoMatch{"%s: Cannot resolve %s with %i args.\n", Mute::Never, Result::Nothing}};
 
 // --- Ladder, push, slide, slip and water zones
 
-int Ladder_Create(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "Ladder_Create", 5)) return 0;
+int Ladder_Create(lua_State* L, const ScriptArgs& args) {
     Register(L, "Ladder List", MakeZone<LadderZone>(args));
     return 0;
 }
 
-int Push_Create(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "Push_Create", 7)) return 0;
+int Push_Create(lua_State* L, const ScriptArgs& args) {
     auto zone = MakeZone<PushZone>(args);
     zone->SetPush(args.Float(6), args.Float(7));
     Register(L, "Push List", std::move(zone));
@@ -209,9 +178,7 @@ int Push_Create(lua_State* L) {
 
 // Both frictions from argument 6; argument 7 replaces the rightward one,
 // argument 8 is a lifetime in ticks.
-int Slide_Create(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "Slide_Create", 6)) return 0;
+int Slide_Create(lua_State* L, const ScriptArgs& args) {
     auto zone = MakeZone<SlideZone>(args);
     zone->SetFrictionLeft(args.Float(6));
     zone->SetFrictionRight(args.Float(args.Count() >= 7 ? 7 : 6));
@@ -222,9 +189,7 @@ int Slide_Create(lua_State* L) {
 
 // The smallest of 1.0 and the leftward frictions of the slide zones that
 // hold the point, so a friction above 1.0 never prevails.
-int Slide_GetPrevailingFriction(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "Slide_GetPrevailingFriction", 2)) return ReturnNil(L);
+int Slide_GetPrevailingFriction(lua_State* L, const ScriptArgs& args) {
     const float x = args.Float(1), y = args.Float(2);
     float friction = 1.0f;
     EntityManager* manager = OwnerInSlot<EntityManager>(L);
@@ -239,48 +204,72 @@ int Slide_GetPrevailingFriction(lua_State* L) {
 }
 
 // Argument 6 is a lifetime in ticks.
-int Slip_Create(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "Slip_Create", 5)) return 0;
+int Slip_Create(lua_State* L, const ScriptArgs& args) {
     auto zone = MakeZone<SlipZone>(args);
     if (args.Count() >= 6) zone->SetExpiryTick(ZoneExpiryAfter(args.Int(6)));
     Register(L, "Slip List", std::move(zone));
     return 0;
 }
 
-int Water_Create(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "Water_Create", 5)) return 0;
+int Water_Create(lua_State* L, const ScriptArgs& args) {
     Register(L, "Water List", MakeZone<WaterZone>(args));
     return 0;
 }
 
-const LuaFunctionRow kZoneRows[] = {
-    {"Ladder_Create", Ladder_Create},
-    {"Checkpoint_Create", Checkpoint_Create},
-    {"Checkpoint_GetProperty", Checkpoint_GetProperty},
-    {"Checkpoint_SetProperty", Checkpoint_SetProperty},
-    {"Checkpoint_Activate", Checkpoint_Activate},
-    {"DamageZone_Create", DamageZone_Create},
-    {"DamageZone_SetProperty", DamageZone_SetProperty},
-    {"Slip_Create", Slip_Create},
-    {"Push_Create", Push_Create},
-    {"Slide_Create", Slide_Create},
-    {"Slide_GetPrevailingFriction", Slide_GetPrevailingFriction},
+constexpr ScriptFunction kZoneRows[] = {
+    {"Ladder_Create", Ladder_Create, "name, left, top, right, bottom", "", "Makes a ladder the player can climb."},
+    {"Checkpoint_Create", Checkpoint_Create, "name, x, y, w, h, ...", "",
+     "Makes a checkpoint (an empty name keeps \"Checkpoint\") and pushes it as the active object; the player "
+     "respawns at the last one touched."},
+    {"Checkpoint_GetProperty", kCheckpointGetterSet, "name", "the property's values",
+     "Reads a property of the active checkpoint.", kCheckedNil},
+    {"Checkpoint_SetProperty", kCheckpointSetterSet, "name, ...", "", "Sets a property of the active checkpoint."},
+    {"Checkpoint_Activate", Checkpoint_Activate, "", "", "Activates the active checkpoint as if touched.",
+     kUnchecked},
+    {"DamageZone_Create", DamageZone_Create, "name", "",
+     "Makes a damage zone and makes it the active object; the creator's active object is pushed even when the "
+     "call fails.",
+     Refusal{&kBadArgs, Result::Nothing, 0, true}},
+    {"DamageZone_SetProperty", kDamageZoneSetterSet, "name, ...", "", "Sets a property of the active damage zone."},
+    {"Slip_Create", Slip_Create, "name, left, top, right, bottom[, ticks, ...]", "",
+     "Makes a slippery zone, for `ticks` when given."},
+    {"Push_Create", Push_Create, "name, left, top, right, bottom, push x, push y", "",
+     "Makes a zone that pushes the player by (push x, push y) each tick."},
+    {"Slide_Create", Slide_Create, "name, left, top, right, bottom, friction[, right friction[, ticks, ...]]", "",
+     "Makes a slide zone: `friction` leftward and, unless `right friction` is given, rightward; for `ticks` when "
+     "given."},
+    {"Slide_GetPrevailingFriction", Slide_GetPrevailingFriction, "x, y", "friction",
+     "The lowest leftward friction of the slide zones holding the point, at most 1.", kCheckedNil},
 };
 
-const LuaFunctionRow kWaterAndRootZoneRows[] = {
-    {"Water_Create", Water_Create},
-    {"RootZone_GetHitbox", RootZone_GetHitbox},
-    {"RootZone_SetHitbox", RootZone_SetHitbox},
+constexpr ScriptFunction kWaterAndRootZoneRows[] = {
+    {"Water_Create", Water_Create, "name, left, top, right, bottom", "", "Makes a water zone the player swims in."},
+    {"RootZone_GetHitbox", RootZone_GetHitbox, "", "left, top, right, bottom",
+     "The active zone's rectangle (four zeros when the active object is no zone).", kUnchecked},
+    {"RootZone_SetHitbox", RootZone_SetHitbox, "left, top, right, bottom, ...", "",
+     "Moves the active zone to the rectangle."},
 };
+
+const FunctionMessage* const kZoneMessages[] = {&kWrongType};
+
+const ScriptFamily kZoneFamily{
+    "Zones",
+    "Zones are invisible rectangles that change what the player does inside them: ladders, checkpoints, "
+    "damage zones and pits, slippery, pushing and sliding floors. A new zone goes to its list in the entity "
+    "manager under its own name. Rectangles are left, top, right, bottom unless the function says x, y, w, h.",
+    kZoneRows, kZoneMessages};
+
+const ScriptFamily kWaterAndRootZoneFamily{
+    "Water and zone rectangles",
+    "Water zones, and reading or moving the active zone's rectangle (any zone type).",
+    kWaterAndRootZoneRows, kZoneMessages};
 
 }  // namespace
 
 void RegisterZoneFunctions(lua_State* L, EntityManager* const* manager) {
-    RegisterFunctionsWithSlot(L, kZoneRows, manager);
+    RegisterFamilyWithSlot(L, kZoneFamily, manager);
 }
 
 void RegisterWaterAndRootZoneFunctions(lua_State* L, EntityManager* const* manager) {
-    RegisterFunctionsWithSlot(L, kWaterAndRootZoneRows, manager);
+    RegisterFamilyWithSlot(L, kWaterAndRootZoneFamily, manager);
 }

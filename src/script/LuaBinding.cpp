@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
+
+#include <strings.h>
 
 namespace {
 bool g_silenced = false;
@@ -37,9 +40,12 @@ void Report(Mute mute, const char* format, ...) {
     va_end(args);
 }
 
-void Report(const FunctionMessage& message, const char* function) {
-    if (message.mute == Mute::WhenSilenced && g_silenced) return;
-    std::fprintf(stderr, message.format, function);
+void ReportMessage(const FunctionMessage* message, ...) {
+    if (!message || (message->mute == Mute::WhenSilenced && g_silenced)) return;
+    va_list args;
+    va_start(args, message);
+    std::vfprintf(stderr, message->format, args);
+    va_end(args);
 }
 
 int SetterNoMatch(lua_State*, const char* function, const char* name, int totalArgs) {
@@ -164,4 +170,129 @@ DataLibrary* ScriptLibrary() { return Global().dataLibrary; }
 RootObject* ActiveObject() {
     DataLibrary* library = ScriptLibrary();
     return library ? library->GetActiveObject() : nullptr;
+}
+
+// --- Families -------------------------------------------------------------------
+
+namespace {
+
+// The Lua registry's key for the array of families registered in a state.
+const char kFamiliesKey[] = "ironvale.script_families";
+
+// Every registered function runs through here: the row is the closure's
+// second upvalue (the first is the family's owner).
+int CallRow(lua_State* L) {
+    const auto* row = static_cast<const ScriptFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    ScriptArgs args(L);
+    const Refusal& refusal = row->refusal;
+    if (refusal.message && !refusal.checkedByFunction && !(args.Readable() && row->count.Fits(args.Count()))) {
+        Report(*refusal.message, row->name);
+        return PushResult(L, refusal.result, refusal.number);
+    }
+    if (row->function) return row->function(L, args);
+    return row->properties->Dispatch(L, args);
+}
+
+}  // namespace
+
+std::string ArgCount::Describe() const {
+    if (minimum_ >= 0) return std::to_string(minimum_) + " or more";
+    std::string out;
+    for (int i = 0; i < used_; ++i) {
+        if (i > 0) out += i + 1 == used_ ? " or " : ", ";
+        out += std::to_string(counts_[i]);
+    }
+    return out;
+}
+
+int PushResult(lua_State* L, Result result, double number) {
+    switch (result) {
+        case Result::Nothing: return 0;
+        case Result::Nil: return ReturnNil(L);
+        case Result::Number: return ReturnNumber(L, number);
+    }
+    return 0;
+}
+
+void RegisterFamily(lua_State* L, const ScriptFamily& family) { RegisterFamilyWithOwner(L, family, nullptr); }
+
+void RegisterFamilyWithOwner(lua_State* L, const ScriptFamily& family, void* owner) {
+    for (const ScriptFunction& row : family.functions) {
+        lua_pushlightuserdata(L, owner);
+        lua_pushlightuserdata(L, const_cast<ScriptFunction*>(&row));
+        lua_pushcclosure(L, CallRow, 2);
+        lua_setglobal(L, row.name);
+    }
+    // Remembered for the reference, once per state.
+    for (const ScriptFamily* known : RegisteredFamilies(L))
+        if (known == &family) return;
+    lua_getfield(L, LUA_REGISTRYINDEX, kFamiliesKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kFamiliesKey);
+    }
+    lua_pushlightuserdata(L, const_cast<ScriptFamily*>(&family));
+    lua_rawseti(L, -2, static_cast<int>(lua_rawlen(L, -2)) + 1);
+    lua_pop(L, 1);
+}
+
+std::vector<const ScriptFamily*> RegisteredFamilies(lua_State* L) {
+    std::vector<const ScriptFamily*> families;
+    lua_getfield(L, LUA_REGISTRYINDEX, kFamiliesKey);
+    if (lua_istable(L, -1)) {
+        const int count = static_cast<int>(lua_rawlen(L, -1));
+        for (int i = 1; i <= count; ++i) {
+            lua_rawgeti(L, -1, i);
+            families.push_back(static_cast<const ScriptFamily*>(lua_touserdata(L, -1)));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return families;
+}
+
+const ScriptFunction* CurrentFunction(lua_State* L) {
+    lua_Debug frame;
+    if (!lua_getstack(L, 0, &frame) || !lua_getinfo(L, "f", &frame)) return nullptr;
+    const bool isRow = lua_tocfunction(L, -1) == CallRow;
+    lua_pop(L, 1);
+    return isRow ? static_cast<const ScriptFunction*>(lua_touserdata(L, lua_upvalueindex(2))) : nullptr;
+}
+
+bool ArgsFit(lua_State* L, const ScriptArgs& args) {
+    const ScriptFunction* row = CurrentFunction(L);
+    if (!row || !row->refusal.message) return true;
+    if (args.Readable() && row->count.Fits(args.Count())) return true;
+    Report(*row->refusal.message, row->name);
+    return false;
+}
+
+int RefuseCall(lua_State* L) {
+    const ScriptFunction* row = CurrentFunction(L);
+    return row ? PushResult(L, row->refusal.result, row->refusal.number) : 0;
+}
+
+// --- Properties -----------------------------------------------------------------
+
+bool PropertyInfo::Matches(const char* asked, int totalArgs) const {
+    if (!count.Fits(totalArgs)) return false;
+    return (words & kAnyCase) ? strcasecmp(name, asked) == 0 : std::strcmp(name, asked) == 0;
+}
+
+bool PropertySetInfo::HasMatch(const ScriptArgs& args) const {
+    const char* name = args.TextOrNull(1);
+    if (!name) return false;
+    for (size_t i = 0; i < Size(); ++i)
+        if (At(i).Matches(name, args.Count())) return true;
+    return false;
+}
+
+int PropertySetInfo::ReportNoMatch(lua_State* L, const ScriptArgs& args) const {
+    if (noMatch_.format) {
+        const FunctionMessage message{noMatch_.format, noMatch_.mute};
+        Report(message, function_, args.Text(1), args.Count());
+    }
+    return PushResult(L, noMatch_.result);
 }

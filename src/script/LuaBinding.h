@@ -1,21 +1,30 @@
 #pragma once
 // The one place that holds the conventions of every script function:
-// registration from a table, reading the arguments, argument-count checks,
+// families described as rows, reading the arguments, argument-count checks,
 // typed access to the data library's active object, property dispatch and
 // the shared failure messages with the silence flag.
 //
-// A family is a file with a table of {Lua name, function} rows handed to
-// RegisterFunctions (or, for a family that acts on one manager, to
-// RegisterFunctionsWithOwner / RegisterFunctionsWithSlot); each function is
-// a few lines that read its arguments, check, and call into the engine
-// class:
+// A family is a file with a table of rows and a `ScriptFamily` that names
+// it; the rows say everything a scripter needs to know (arguments, results,
+// one line on what the call does, the property names and the family's own
+// messages), and the scripting reference is written from them. Registration
+// wraps every function in one call path that reads the arguments and checks
+// their count against the row's argument text, so a function body starts
+// with arguments it can use:
 //
-//   int CM_Rebind(lua_State* L) {
-//       ScriptArgs args(L);
-//       if (!CheckArgs(args, "CM_Rebind", 3)) return ReturnNothing(L);
+//   int CM_Rebind(lua_State* L, const ScriptArgs& args) {
 //       if (ControlManager* cm = OwnerInSlot<ControlManager>(L)) cm->Rebind(args.Text(1), args.Text(2), args.Text(3));
-//       return ReturnNothing(L);
+//       return 0;
 //   }
+//   const ScriptFunction kRows[] = {
+//       {"CM_Rebind", CM_Rebind, "profile, control, key", "", "Binds a key to a control of a profile."},
+//   };
+//
+// Argument texts: names separated by commas give an exact count ("x, y" is
+// two); "[" opens an optional tail, nested for several ("x, y[, w, h]" is
+// two or four); a trailing "..." accepts any number more ("name, ..." is at
+// least one, "name[, ticks, ...]" too). The count is checked before the function runs, with the row's
+// message and result on a mismatch (`kChecked` unless the row says other).
 //
 // Failures never raise Lua errors: they print and return normally. Two
 // rules keep a hostile script from breaking the engine through a bound
@@ -37,6 +46,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/RootObject.h"
 
@@ -100,7 +110,13 @@ inline constexpr FunctionMessage kWrongType{"%s: Failed, rActiveObject was wrong
 // The form several families print instead of kBadArgs; it is never muted.
 inline constexpr FunctionMessage kFamilyBadArgs{"%s:  Failed, invalid argument list\n", Mute::Never};
 
-void Report(const FunctionMessage& message, const char* function);
+// Prints `message` with the values its format takes (most take the
+// function's Lua name first), unless the silence flag mutes it.
+void ReportMessage(const FunctionMessage* message, ...);
+template <class... Values>
+void Report(const FunctionMessage& message, Values... values) {
+    ReportMessage(&message, values...);
+}
 
 // --- Arguments.
 //
@@ -284,4 +300,306 @@ int DispatchProperty(lua_State* L, const ScriptArgs& args, const PropertyTable<T
     const char* name = args.TextOrNull(1);
     if (const PropertyRow<T>* row = FindPropertyRow(table, name, args.Count())) return row->apply(L, args, object);
     return table.noMatch(L, table.function, args.Text(1), args.Count());
+}
+
+// ============================================================================
+// Families as rows.
+
+// How many arguments a call takes, read from a row's argument text (see the
+// top of this file). Property rows count the property name as well.
+class ArgCount {
+public:
+    static constexpr int kMaxCounts = 6;
+
+    // Parses `text`, counting `leading` arguments before it (1 for the
+    // property name of a property row). A malformed text (unbalanced
+    // brackets, "..." before the end, too many optional tails) does not
+    // compile.
+    consteval ArgCount(const char* text, int leading) {
+        int names = leading;
+        int depth = 0;
+        bool inName = false;
+        for (const char* c = text; *c; ++c) {
+            if (*c == '[') {
+                if (minimum_ >= 0) throw "an optional tail cannot follow \"...\"";
+                Add(names);
+                ++depth;
+                inName = false;
+            } else if (*c == ']') {
+                if (--depth < 0) throw "unbalanced \"]\" in an argument text";
+            } else if (*c == ',') {
+                inName = false;
+            } else if (*c == '.') {
+                if (c[1] != '.' || c[2] != '.') throw "a lone \".\" in an argument text";
+                if (minimum_ >= 0) throw "a second \"...\" in an argument text";
+                // After an optional tail ("x[, y, ...]"), the least count is
+                // the tail's start.
+                minimum_ = static_cast<int8_t>(used_ > 0 ? counts_[0] : names);
+                c += 2;
+                for (const char* rest = c + 1; *rest; ++rest)
+                    if (*rest != ' ' && *rest != ']') throw "\"...\" must end an argument text";
+            } else if (*c != ' ') {
+                if (minimum_ >= 0) throw "\"...\" must end an argument text";
+                if (!inName) ++names;
+                inName = true;
+            }
+        }
+        if (depth != 0) throw "unbalanced \"[\" in an argument text";
+        if (minimum_ < 0) Add(names);
+    }
+
+    constexpr bool Fits(int count) const {
+        if (minimum_ >= 0) return count >= minimum_;
+        for (int i = 0; i < used_; ++i)
+            if (counts_[i] == count) return true;
+        return false;
+    }
+    // "2", "2 or 4", "1, 2 or 5", "1 or more".
+    std::string Describe() const;
+
+private:
+    consteval void Add(int count) {
+        if (used_ == kMaxCounts) throw "too many optional tails in an argument text";
+        if (count > 127) throw "too many arguments in an argument text";
+        counts_[used_++] = static_cast<int8_t>(count);
+    }
+    int8_t counts_[kMaxCounts] = {};
+    int8_t used_ = 0;
+    int8_t minimum_ = -1;  // "minimum or more" when >= 0
+};
+
+// What a refused call gives back to the script.
+enum class Result : uint8_t { Nothing, Nil, Number };
+
+// What a call whose argument count does not fit its row prints and returns.
+struct Refusal {
+    // Null: the count is not checked (extra arguments are ignored, missing
+    // ones read as nil).
+    const FunctionMessage* message;
+    Result result = Result::Nothing;
+    double number = 0;
+    // The function checks the count itself (with ArgsFit), after work that
+    // happens whatever the count.
+    bool checkedByFunction = false;
+};
+inline constexpr Refusal kChecked{&kBadArgs};
+inline constexpr Refusal kCheckedNil{&kBadArgs, Result::Nil};
+inline constexpr Refusal kFamilyChecked{&kFamilyBadArgs};
+inline constexpr Refusal kUnchecked{nullptr};
+
+// Pushes `result` and returns how many values that was.
+int PushResult(lua_State* L, Result result, double number = 0);
+
+class PropertySetInfo;
+using BoundFunction = int (*)(lua_State* L, const ScriptArgs& args);
+
+// One script function: its Lua name, the C++ that runs it, and what a
+// scripter reads about it.
+struct ScriptFunction {
+    consteval ScriptFunction(const char* name, BoundFunction function, const char* args, const char* returns,
+                             const char* doc, Refusal refusal = kChecked)
+        : name(name), function(function), args(args), returns(returns), doc(doc), refusal(refusal),
+          count(args, 0) {}
+    // A *_SetProperty / *_GetProperty function: the call is dispatched
+    // through `properties`.
+    consteval ScriptFunction(const char* name, const PropertySetInfo& properties, const char* args,
+                             const char* returns, const char* doc, Refusal refusal = kChecked)
+        : name(name), args(args), returns(returns), doc(doc), refusal(refusal), properties(&properties),
+          count(args, 0) {}
+
+    const char* name;
+    BoundFunction function = nullptr;
+    // The arguments as a scripter writes them: "name, left, top, right,
+    // bottom"; they set the count checked.
+    const char* args;
+    // The results, "" when there are none.
+    const char* returns;
+    // One line on what the call does.
+    const char* doc;
+    Refusal refusal;
+    const PropertySetInfo* properties = nullptr;
+    ArgCount count;
+};
+
+// A family: one page of the scripting reference.
+struct ScriptFamily {
+    // The page's title and file name ("Zones" is Zones.md).
+    const char* title;
+    // What the family is for and what its functions act on, a paragraph.
+    const char* about;
+    std::span<const ScriptFunction> functions;
+    // What the functions print besides the shared messages (the count,
+    // active-object and property messages come from the rows).
+    std::span<const FunctionMessage* const> messages = {};
+};
+
+// Registers every function of the family as a Lua global; a later family
+// with the same name replaces the earlier function.
+void RegisterFamily(lua_State* L, const ScriptFamily& family);
+// The same, with `owner` readable by each function (OwnerOf), for a family
+// registered by the manager it acts on.
+void RegisterFamilyWithOwner(lua_State* L, const ScriptFamily& family, void* owner);
+// For a family registered at boot before its manager exists: the owner is
+// the address of the pointer that will hold the manager (the engine's slot
+// for it, or a test's own), read at each call (OwnerInSlot).
+template <class T>
+void RegisterFamilyWithSlot(lua_State* L, const ScriptFamily& family, T* const* slot) {
+    RegisterFamilyWithOwner(L, family, const_cast<T**>(slot));
+}
+
+// Every family registered in this Lua state, in the order they first were
+// (what the scripting reference is written from).
+std::vector<const ScriptFamily*> RegisteredFamilies(lua_State* L);
+
+// The row of the function running now (null outside a registered call).
+const ScriptFunction* CurrentFunction(lua_State* L);
+// For a row with `checkedByFunction`: whether the count fits the row, after
+// its message when not (the caller then returns RefuseCall).
+bool ArgsFit(lua_State* L, const ScriptArgs& args);
+int RefuseCall(lua_State* L);
+
+// --- Properties.
+//
+// A property row names the values that follow the property name in the
+// same argument grammar ("x, y" is a total of three arguments).
+enum PropertyWords : uint8_t {
+    kExactName = 0,
+    // The name is compared without regard to case.
+    kAnyCase = 1 << 0,
+    // The row acts on no object: it is applied without looking for one.
+    kNoObject = 1 << 1,
+};
+
+// What the reference shows of one property.
+struct PropertyInfo {
+    const char* name;
+    const char* args;
+    const char* returns;
+    const char* doc;
+    uint8_t words;
+    ArgCount count;
+
+    bool Matches(const char* asked, int totalArgs) const;
+};
+
+template <class T>
+struct ScriptProperty {
+    using Apply = int (*)(lua_State* L, const ScriptArgs& args, T& object);
+    using ApplyAlone = int (*)(lua_State* L, const ScriptArgs& args);
+
+    consteval ScriptProperty(const char* name, const char* args, const char* returns, Apply apply, const char* doc,
+                             uint8_t words = kExactName)
+        : info{name, args, returns, doc, words, ArgCount(args, 1)}, apply(apply) {
+        if (words & kNoObject) throw "a row on the object cannot say kNoObject";
+    }
+    consteval ScriptProperty(const char* name, const char* args, const char* returns, ApplyAlone alone,
+                             const char* doc, uint8_t words = kExactName)
+        : info{name, args, returns, doc, static_cast<uint8_t>(words | kNoObject), ArgCount(args, 1)},
+          alone(alone) {}
+
+    PropertyInfo info;
+    // Reads its values from arguments 2.. and returns the number of results
+    // it pushed.
+    Apply apply = nullptr;
+    ApplyAlone alone = nullptr;
+};
+
+// What a call whose name and count match no row prints (its format takes
+// the function's name, the property name and the total count; null prints
+// nothing) and returns.
+struct NoMatch {
+    const char* format;
+    Mute mute;
+    Result result;
+};
+inline constexpr NoMatch kSetterNoMatch{"%s: Failed, cannot resolve %s with %i args.\n", Mute::WhenSilenced,
+                                        Result::Nothing};
+inline constexpr NoMatch kGetterNoMatch{"%s: Failed, %s does not match any property.\n", Mute::Never, Result::Nil};
+// The setter's message with nil, for getters that say it.
+inline constexpr NoMatch kSetterNoMatchNil{kSetterNoMatch.format, kSetterNoMatch.mute, Result::Nil};
+
+// When the object is looked for.
+enum class ObjectOrder : uint8_t {
+    // First (its finder prints when it is missing); then the row.
+    ObjectFirst,
+    // After the row: a name that matches nothing is reported without
+    // looking for the object.
+    RowFirst,
+    // After the row, and a missing object is reported as no match.
+    RowFirstMissingIsNoMatch,
+};
+
+class PropertySetInfo {
+public:
+    constexpr PropertySetInfo(const char* function, NoMatch noMatch) : function_(function), noMatch_(noMatch) {}
+
+    const char* Function() const { return function_; }
+    const NoMatch& NoMatchMessage() const { return noMatch_; }
+    virtual size_t Size() const = 0;
+    virtual const PropertyInfo& At(size_t index) const = 0;
+    // Applies the row that matches argument 1 and the count.
+    virtual int Dispatch(lua_State* L, const ScriptArgs& args) const = 0;
+    // Whether some row matches.
+    bool HasMatch(const ScriptArgs& args) const;
+
+protected:
+    ~PropertySetInfo() = default;
+    int ReportNoMatch(lua_State* L, const ScriptArgs& args) const;
+
+private:
+    const char* function_;
+    NoMatch noMatch_;
+};
+
+// A function's properties in table order: the first row whose name and
+// count match is applied.
+template <class T>
+class PropertySet final : public PropertySetInfo {
+public:
+    // Finds the object the rows act on; prints its own message when it
+    // wants one, null when there is none.
+    using Finder = T* (*)(lua_State* L, const char* function);
+
+    constexpr PropertySet(const char* function, std::span<const ScriptProperty<T>> rows, Finder find,
+                          NoMatch noMatch = kSetterNoMatch, ObjectOrder order = ObjectOrder::ObjectFirst)
+        : PropertySetInfo(function, noMatch), rows_(rows), find_(find), order_(order) {}
+
+    size_t Size() const override { return rows_.size(); }
+    const PropertyInfo& At(size_t index) const override { return rows_[index].info; }
+
+    const ScriptProperty<T>* Find(const char* name, int totalArgs) const {
+        if (!name) return nullptr;
+        for (const ScriptProperty<T>& row : rows_)
+            if (row.info.Matches(name, totalArgs)) return &row;
+        return nullptr;
+    }
+
+    int Dispatch(lua_State* L, const ScriptArgs& args) const override {
+        const ScriptProperty<T>* row = Find(args.TextOrNull(1), args.Count());
+        if (row && row->alone) return row->alone(L, args);
+        T* object = nullptr;
+        if (order_ == ObjectOrder::ObjectFirst) {
+            object = find_(L, Function());
+            if (!object) return PushResult(L, NoMatchMessage().result);
+        }
+        if (!row) return ReportNoMatch(L, args);
+        if (!object) object = find_(L, Function());
+        if (!object) {
+            if (order_ == ObjectOrder::RowFirstMissingIsNoMatch) return ReportNoMatch(L, args);
+            return PushResult(L, NoMatchMessage().result);
+        }
+        return row->apply(L, args, *object);
+    }
+
+private:
+    std::span<const ScriptProperty<T>> rows_;
+    Finder find_;
+    ObjectOrder order_;
+};
+
+// A finder for the active object as T of the types `test` passes, with
+// kWrongType when it is not.
+template <class T, TypeTest Test = AnyType>
+T* FindActive(lua_State*, const char* function) {
+    return ActiveAs<T>(function, Test);
 }
