@@ -1,6 +1,7 @@
 #include "entity/AIAutoScript.h"
 
 #include "core/GlobalState.h"
+#include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 
 AIAutoScript::AIAutoScript() {
@@ -17,11 +18,17 @@ void AIAutoScript::SetInterval(int32_t interval) {
 void AIAutoScript::RunScript(double n) {
     LuaManager* lua = GetLuaManager();
     if (!lua || scriptPath_.empty()) return;
-    // A copy: the script may change this object's path (or end its life).
+    // A copy: the script may change this object's path.
     const std::string path = scriptPath_;
+    // The script acts on its own auto-script (RE_GetData, RE_SetDestruct,
+    // AIAutoScript_SetProperty): it runs as the active object, and whatever
+    // was active before is back afterwards, whether or not the script ran.
+    DataLibrary* library = GetDataLibrary();
+    if (library) library->PushActiveEntity(this);
     lua->SetArgumentCount(1);
     lua->AddArgument(n);
     lua->ExecuteFile(path.c_str());
+    if (library) library->PopActiveEntity();
 }
 
 void AIAutoScript::Update() {

@@ -20,7 +20,8 @@ public:
     void SetScriptPath(const char* path) { scriptPath_ = path ? path : ""; }
     // Empty when none was given.
     const std::string& GetScriptPath() const { return scriptPath_; }
-    // Runs the script (if any) with `n` as its one argument.
+    // Runs the script (if any) with `n` as its one argument and this
+    // auto-script as the data library's active object for the run.
     void RunScript(double n);
 
     // Counts down; at 0 the countdown restarts and the script runs.

@@ -8,6 +8,7 @@
 #include "entity/EntityManager.h"
 #include "resource/CorvelAnimation.h"
 #include "script/DataLibrary.h"
+#include "script/DataList.h"
 #include "script/LuaManager.h"
 #include "app/ScriptFamilies.h"
 #include "support/Process.h"
@@ -110,6 +111,61 @@ TEST_F(AutoScriptTest, OtherActiveObjectsAreRefused) {
     EXPECT_EQ(RunCapturing("AIAutoScript_Create('a', 'b')"), "AIAutoScript_Create: Failed, invalid argument list\n");
     // The failed create still pushed, so the script's pop stays balanced.
     EXPECT_EQ(library_.StackSize(), 1);
+}
+
+// A script runs with its own auto-script as the active object, so the RE_
+// functions act on it; what was active before (here an animation) is back
+// afterwards and the stack is as it was, also when the script raises or does
+// not compile. The argument of a tick's run is 1.
+TEST_F(AutoScriptTest, ScriptRunsWithItsOwnAutoScriptActive) {
+    const std::string counting = "RE_DefineData('sum', 'N', RE_GetData('sum', 'N') + LM_GetScriptArgument(0, 'N'))\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        float sumAfterTwoTicks;
+    } cases[] = {
+        {"Counts", counting, 2.0f},
+        {"RaisesAfterCounting", counting + "error('stops here')\n", 2.0f},
+        {"DoesNotCompile", "RE_DefineData(\n", 0.0f},
+    };
+    CorvelAnimation before;
+    for (const Case& c : cases) {
+        const std::string path = dir_ + "/" + c.name + ".lua";
+        std::ofstream(path) << c.body;
+        RunCapturing(std::string("AIAutoScript_Create('") + c.name + "', '" + path + "', 1, false) DL_PopActiveEntity()");
+        auto* script = dynamic_cast<AIAutoScript*>(GetEntityManager()->FindByName(c.name));
+        ASSERT_NE(script, nullptr) << c.name;
+        library_.SetActiveObject(&before);
+        const int depth = library_.StackSize();
+        ::testing::internal::CaptureStderr();
+        GetEntityManager()->Update();
+        GetEntityManager()->Update();
+        ::testing::internal::GetCapturedStderr();
+        const DataValue* sum = script->GetData().GetDataEntry("sum");
+        EXPECT_EQ(sum ? sum->AsFloat() : 0.0f, c.sumAfterTwoTicks) << c.name;
+        EXPECT_EQ(library_.GetActiveObject(), &before) << c.name;
+        EXPECT_EQ(library_.StackSize(), depth) << c.name;
+        // Done with this one before the next case's ticks.
+        script->SetDestruct(true);
+        GetEntityManager()->Update();
+        library_.SetActiveObject(static_cast<RootObject*>(nullptr));
+    }
+}
+
+// A script that flags its own auto-script ends it: the walk destroys it
+// right after that update.
+TEST_F(AutoScriptTest, ScriptThatFlagsItselfIsEnded) {
+    const std::string path = dir_ + "/ends.lua";
+    std::ofstream(path) << "RE_SetDestruct(true) runs = (runs or 0) + 1\n";
+    RunCapturing("AIAutoScript_Create('Ends', '" + path + "', 1, false) DL_PopActiveEntity()");
+    ASSERT_NE(GetEntityManager()->FindByName("Ends"), nullptr);
+    ::testing::internal::CaptureStderr();
+    GetEntityManager()->Update();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(LuaNumber("runs"), 1);
+    EXPECT_EQ(GetEntityManager()->FindByName("Ends"), nullptr);
+    EXPECT_EQ(library_.GetActiveObject(), nullptr);
+    EXPECT_EQ(library_.StackSize(), 0);
 }
 
 // An auto-script that makes another of its kind on every run: the ones
