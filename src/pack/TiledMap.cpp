@@ -509,6 +509,58 @@ bool CheckTilesetShape(const Reader& r, const std::string& name, long long tileW
     return true;
 }
 
+// The class of an object or of a tile, the same in both forms: its "type",
+// or when that is empty or absent its "class". Tiled 1.9 saved the field as
+// "class" and 1.10 went back to "type"; a file may hold an empty one of
+// either. `field(key, out)` reads one text field of the node, false when it
+// is damaged.
+template <class ReadField>
+bool ReadClass(ReadField field, std::string& out) {
+    if (!field("type", out)) return false;
+    if (out.empty() && !field("class", out)) return false;
+    return true;
+}
+
+// A tile's class, kept by its id. Only tiles with a class need an id here,
+// so a tile without one is never refused for it.
+bool KeepTileClass(const Reader& r, const std::string& owner, long long id, std::string cls, MapTileset& out) {
+    if (cls.empty()) return true;
+    if (id < 0 || id > static_cast<long long>(~kGidFlagMask))
+        return r.Fail(owner + " has a tile of class " + Quote(cls) + " with the damaged id " + std::to_string(id));
+    out.tileClasses[static_cast<uint32_t>(id)] = std::move(cls);
+    return true;
+}
+
+// A tile object with no class of its own takes its tile's (the tileset
+// with the greatest first id not above the tile's id holds it), as the
+// editor does. Run once the whole map is read, so the order of the
+// tilesets in the file does not matter.
+void ApplyTileClasses(TiledMap& map) {
+    std::vector<const MapTileset*> sets;
+    for (const MapTileset& set : map.tilesets) {
+        if (!set.tileClasses.empty()) sets.push_back(&set);
+    }
+    if (sets.empty()) return;
+    std::vector<uint32_t> firsts;
+    for (const MapTileset& set : map.tilesets) firsts.push_back(set.firstGid);
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(sets.begin(), sets.end(), [](const MapTileset* a, const MapTileset* b) { return a->firstGid < b->firstGid; });
+    for (MapLayer& layer : map.layers) {
+        for (MapObject& object : layer.objects) {
+            if (!object.type.empty() || object.gid == 0) continue;
+            // The first id of the tileset that holds the tile, among all of them.
+            const auto after = std::upper_bound(firsts.begin(), firsts.end(), object.gid);
+            if (after == firsts.begin()) continue;
+            const uint32_t first = *(after - 1);
+            const auto set = std::lower_bound(sets.begin(), sets.end(), first,
+                                              [](const MapTileset* s, uint32_t v) { return s->firstGid < v; });
+            if (set == sets.end() || (*set)->firstGid != first) continue;
+            const auto cls = (*set)->tileClasses.find(object.gid - first);
+            if (cls != (*set)->tileClasses.end()) object.type = cls->second;
+        }
+    }
+}
+
 // What both forms check and settle once an object's numbers are read. The
 // editor places a tile object by its bottom-left corner (a rectangle by its
 // top-left) and, before version 0.10, saved no size for it: the tile's own
@@ -562,6 +614,14 @@ bool XmlFlag(const Reader& r, const pugi::xml_node& node, const char* attr, bool
     return true;
 }
 
+// A text attribute for ReadClass: empty when absent, never damaged.
+auto XmlField(const pugi::xml_node& node) {
+    return [node](const char* key, std::string& out) {
+        out = node.attribute(key).value();
+        return true;
+    };
+}
+
 bool XmlProperties(const Reader& r, const pugi::xml_node& node, const std::string& owner, MapProperties& out) {
     for (const pugi::xml_node& p : node.child("properties").children("property")) {
         const std::string key = p.attribute("name").value();
@@ -603,6 +663,11 @@ bool XmlTilesetBody(const Reader& r, const pugi::xml_node& ts, MapTileset& out) 
         if (tile.child("image")) return r.Fail(owner + " is a collection of images; levels need one tileset image");
         if (tile.attribute("width") || tile.attribute("height"))
             return r.Fail(owner + " has a tile with its own sub-rectangle, which levels cannot draw");
+        std::string cls;
+        ReadClass(XmlField(tile), cls);
+        long long id = -1;
+        if (!cls.empty() && !XmlInt(r, tile, "id", -1, id, owner)) return false;
+        if (!KeepTileClass(r, owner, id, std::move(cls), out)) return false;
     }
     const pugi::xml_node image = ts.child("image");
     if (!image) return r.Fail(owner + " has no image");
@@ -668,7 +733,7 @@ bool XmlLayers(const Reader& r, const pugi::xml_node& parent, float offsetX, flo
             for (const pugi::xml_node& o : node.children("object")) {
                 MapObject object;
                 object.name = o.attribute("name").value();
-                object.type = o.attribute("type") ? o.attribute("type").value() : o.attribute("class").value();
+                ReadClass(XmlField(o), object.type);
                 const std::string what = "object " + Quote(object.name) + " (id " + o.attribute("id").value() + ")";
                 if (o.attribute("template"))
                     return r.Fail(what + " comes from a template; detach it (Tiled: Replace with template's copy)");
@@ -747,6 +812,11 @@ bool JsonText(const Reader& r, const json& object, const char* key, std::string&
     if (!v->is_string()) return r.Fail(owner + " has the " + key + " " + Describe(*v) + ", which is not text");
     out = v->get_ref<const std::string&>();
     return true;
+}
+
+// A text member for ReadClass, checked like any other.
+auto JsonField(const Reader& r, const json& node, const std::string& owner) {
+    return [&r, &node, owner](const char* key, std::string& out) { return JsonText(r, node, key, out, owner); };
 }
 
 bool JsonInt(const Reader& r, const json& object, const char* key, long long fallback, long long& out,
@@ -855,6 +925,20 @@ bool JsonTilesetBody(const Reader& r, const json& ts, MapTileset& out) {
             if (Member(tile, "image")) return r.Fail(owner + " is a collection of images; levels need one tileset image");
             if (Member(tile, "width") || Member(tile, "height"))
                 return r.Fail(owner + " has a tile with its own sub-rectangle, which levels cannot draw");
+            std::string cls;
+            if (!ReadClass(JsonField(r, tile, "a tile of " + owner), cls)) return false;
+            long long id = -1;
+            if (!cls.empty() && !JsonInt(r, tile, "id", -1, id, owner)) return false;
+            if (!KeepTileClass(r, owner, id, std::move(cls), out)) return false;
+        }
+    } else if (tiles && tiles->is_object()) {
+        // Tilesets from before Tiled 1.2: an id-to-tile object.
+        for (const auto& [key, tile] : tiles->items()) {
+            std::string cls;
+            if (!ReadClass(JsonField(r, tile, "a tile of " + owner), cls)) return false;
+            long long id = -1;
+            if (!cls.empty() && !ParseWholeInt(key, 0, UINT32_MAX, id)) id = -1;
+            if (!KeepTileClass(r, owner, id, std::move(cls), out)) return false;
         }
     }
     std::string image, trans;
@@ -877,8 +961,7 @@ bool JsonObject(const Reader& r, const json& o, const std::string& owner, float 
     if (!JsonText(r, o, "name", object.name, "an object (id " + (id ? Describe(*id) : std::string("?")) + ") of " + owner))
         return false;
     const std::string what = "object " + Quote(object.name) + " (id " + (id ? Describe(*id) : std::string("?")) + ")";
-    if (!JsonText(r, o, "type", object.type, what)) return false;
-    if (object.type.empty() && !JsonText(r, o, "class", object.type, what)) return false;
+    if (!ReadClass(JsonField(r, o, what), object.type)) return false;
     if (Member(o, "template"))
         return r.Fail(what + " comes from a template; detach it (Tiled: Replace with template's copy)");
     if (Member(o, "polygon") || Member(o, "polyline") || Member(o, "text"))
@@ -1091,7 +1174,9 @@ bool ReadTiledMapText(const std::string& path, std::string text, TiledMap& map, 
     const Reader r{path, FolderOf(path), &error, &budget};
     std::string why;
     if (!PrepareText(budget, text, why)) return r.Fail("the map file " + why);
-    return StartsAsXml(text) ? ReadXmlMap(r, text, map) : ReadJsonMap(r, text, map);
+    if (!(StartsAsXml(text) ? ReadXmlMap(r, text, map) : ReadJsonMap(r, text, map))) return false;
+    ApplyTileClasses(map);
+    return true;
 }
 
 bool ReadTiledMap(const std::string& path, TiledMap& map, std::string& error) {

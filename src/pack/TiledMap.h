@@ -6,6 +6,7 @@
 // message that names the file and the reason.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,11 +75,15 @@ struct MapTileset {
     std::optional<MapColour> transparent;
     uint32_t declaredTileCount = 0;    // Tiled's "tilecount"; 0 when absent
     std::string origin;                // the file the tileset came from, for messages
+    // The classes single tiles carry, by id within the tileset (only tiles
+    // that have one). A tile object without a class of its own takes its
+    // tile's, as the editor shows it.
+    std::map<uint32_t, std::string> tileClasses;
 };
 
 struct MapObject {
     std::string name;
-    std::string type;                  // "type", or "class" from Tiled 1.9 on
+    std::string type;                  // "type", else "class" (Tiled 1.9), else its tile's class
     // The bounding box, top-left corner first, whatever the editor saved
     // (it places a tile object by its bottom-left corner).
     float x = 0, y = 0, width = 0, height = 0;
