@@ -248,6 +248,58 @@ TEST_F(MapManagerTest, MissingFileAndMissingInfoFailWithTheirMessages) {
     EXPECT_NE(err.find("[LoadMapFile] Failed, type was invalid or no MapInfo found."), std::string::npos) << err;
 }
 
+// A file without a map-info lump (none, one of another type, or an empty
+// one) says so once: the lump is asked for quietly, so no reader's own
+// "Error in CLF file" comes before the map manager's message.
+TEST_F(MapManagerTest, ALevelWithoutMapInfoSaysSoWithOneMessage) {
+    struct Case {
+        const char* what;
+        Lumps lumps;
+    } cases[] = {
+        {"no lumps at all", {}},
+        {"no map-info lump", {{"Readme", "text"}}},
+        {"a map-info lump of another type", {{"AMapInfo", LevelBytes().Type("IMAGE").U8(1).Bytes()}}},
+        {"an empty map-info lump", {{"AMapInfo", LevelBytes().Type("MAPINFO").Bytes()}}},
+    };
+    for (const Case& c : cases) {
+        Level("NoInfo", c.lumps);
+        std::string err;
+        EXPECT_FALSE(Load("NoInfo", &err)) << c.what;
+        EXPECT_EQ(err, "[LoadMapFile] Failed, type was invalid or no MapInfo found.\n") << c.what;
+    }
+}
+
+// The stage is complete when the player's progress flags hold every bit of
+// the active stage flag; completing adds them. A flag of 0 is no stage: it
+// is never complete and completing it records nothing.
+TEST_F(MapManagerTest, StageCompletionReadsAndSetsThePlayersProgressFlags) {
+    struct Case {
+        int progress, active;
+        bool complete;
+        int progressAfter;
+    } cases[] = {
+        {0x0000, 0x0004, false, 0x0004},
+        {0x0004, 0x0004, true, 0x0004},
+        {0x0003, 0x0004, false, 0x0007},
+        {0x0005, 0x0006, false, 0x0007},  // one bit of two is not enough
+        {0x0007, 0x0006, true, 0x0007},
+        {0xFFFF, 0x8000, true, 0xFFFF},
+        {0x00F0, 0x0000, false, 0x00F0},
+        {0x0000, 0x0000, false, 0x0000},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.progress) + " / " + std::to_string(c.active);
+        EXPECT_EQ(Run("Player_SetProgressFlags(" + std::to_string(c.progress) + ") MapM_SetActiveStageFlag(" +
+                      std::to_string(c.active) + ") before = MapM_IsStageComplete() MapM_CompleteStage()"
+                      " after = MapM_IsStageComplete() flags = Player_GetProgressFlags()"),
+                  "")
+            << label;
+        EXPECT_EQ(LuaNumber("before and 1 or 0"), c.complete ? 1 : 0) << label;
+        EXPECT_EQ(LuaNumber("flags"), c.progressAfter) << label;
+        EXPECT_EQ(LuaNumber("after and 1 or 0"), c.active != 0 ? 1 : 0) << label;
+    }
+}
+
 TEST_F(MapManagerTest, TheSameMapAgainRunsItsScriptAsARespawnAndKeepsZones) {
     Level("Small", SmallTiledLevel());
     Script("Small.lua", "runs = (runs or 0) + 1\nrespawn = MapM_IsRespawn()\n");
