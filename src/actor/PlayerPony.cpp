@@ -2,7 +2,9 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CorvelCamera2D.h"
+#include "physics/Collision.h"
 #include "physics/Solidity.h"
+#include "util/Numbers.h"
 
 using H = HitboxRecord;
 
@@ -91,10 +93,22 @@ void PlayerPony::GetPosition(float& x, float& y, float& z) {
 
 void PlayerPony::GetHitbox(HitboxRecord& out) { out = box_; }
 
+namespace {
+
+// Whole pixels within the level range: a position from a script, a
+// checkpoint or a warp slot can be anything, and the tile and collision code
+// must never meet a coordinate they cannot convert. A NaN one keeps
+// `current` as it is.
+float WholeCoordinate(float v, float current) {
+    return v != v ? current : static_cast<float>(TruncToInt(ClampCoordinate(v, current)));
+}
+
+}  // namespace
+
 void PlayerPony::SetPositionAutoCenter(float x, float y, float z) {
-    box_[H::kX] = static_cast<float>(static_cast<int64_t>(x));
-    box_[H::kY] = static_cast<float>(static_cast<int64_t>(y));
-    box_[H::kZ] = static_cast<float>(static_cast<int64_t>(z));
+    box_[H::kX] = WholeCoordinate(x, box_[H::kX]);
+    box_[H::kY] = WholeCoordinate(y, box_[H::kY]);
+    box_[H::kZ] = WholeCoordinate(z, box_[H::kZ]);
     if (!onGround_) framesSinceLanding_ = 1;
     UpdatePosition();
 }

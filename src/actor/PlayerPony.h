@@ -108,7 +108,9 @@ public:
     void GetHitbox(HitboxRecord& out) override;
     // Puts the box's top-left corner at (x, y, z) truncated to whole
     // pixels; a player not on the ground counts as airborne (frames since
-    // landing 1). The name is the slot's: no centring is done.
+    // landing 1). The name is the slot's: no centring is done. Each
+    // coordinate is clamped to +-kMaxWorldCoordinate; a NaN one keeps the
+    // old value.
     void SetPositionAutoCenter(float x, float y, float z) override;
     bool IsTouchingSide(int side) override;
     void ApplyPush(float x, float y, float z) override;
@@ -542,6 +544,7 @@ public:
     bool GetPressedFire() const { return pressedFire_; }
     bool GetPressedDash() const { return pressedDash_; }
     bool GetPressedJump() const { return pressedJump_; }
+    // The distances a and b are clamped like coordinates; NaN counts as 0.
     void SetCameraVars(int32_t xMode, float xA, float xB, int32_t yMode, float yA, float yB);
     const CameraChannel& GetCameraChannel(int axis) const { return camera_[axis & 1]; }
     // The body slot and frame the state chooses this frame (-1 when none).

@@ -17,6 +17,7 @@
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
 #include "entity/Zones.h"
+#include "physics/Collision.h"
 #include "physics/Solidity.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -532,8 +533,10 @@ void PlayerPony::SetCameraVars(int32_t xMode, float xA, float xB, int32_t yMode,
         // A negative mode keeps the offset the axis has built up.
         if (modes[axis] >= 0) ch.offset = 0.0f;
         ch.mode = modes[axis] == INT32_MIN ? INT32_MAX : std::abs(modes[axis]);
-        ch.a = as[axis];
-        ch.b = bs[axis];
+        // Distances from a script: a NaN one would carry into the camera
+        // target and from there into the camera's move.
+        ch.a = ClampCoordinate(as[axis], 0.0f);
+        ch.b = ClampCoordinate(bs[axis], 0.0f);
     }
 }
 

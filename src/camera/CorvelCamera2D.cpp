@@ -4,10 +4,12 @@
 
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "physics/Collision.h"
 #include "physics/Geometry.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
+#include "util/Numbers.h"
 #include "world/MapManager.h"
 
 namespace {
@@ -133,7 +135,8 @@ void CorvelCamera2D::MouseModeStep() {
     if (!right) return;
     const int32_t savedSpeed = moveSpeed_;
     moveSpeed_ = 100000;
-    Move(static_cast<int32_t>((x - previousX) * 1.5f * zoom_), static_cast<int32_t>((y - previousY) * 1.5f * zoom_));
+    // A replayed mouse position can be anywhere in the int range.
+    Move(TruncToInt((x - previousX) * 1.5f * zoom_), TruncToInt((y - previousY) * 1.5f * zoom_));
     moveSpeed_ = savedSpeed;
 }
 
@@ -149,9 +152,12 @@ void CorvelCamera2D::CenterOnPlayer() {
 
 void CorvelCamera2D::CenterOn(float x, float y) {
     const float z = MapViewZoom();
-    SetSize(static_cast<float>(static_cast<int32_t>(VirtualWidth() / z)),
-            static_cast<float>(static_cast<int32_t>(VirtualHeight() / z)));
-    Move(static_cast<int32_t>(x - view_[H::kX]), static_cast<int32_t>(y - view_[H::kY]));
+    SetSize(static_cast<float>(TruncToInt(VirtualWidth() / z, Global().virtualWidth)),
+            static_cast<float>(TruncToInt(VirtualHeight() / z, Global().virtualHeight)));
+    // A target from a script can lie anywhere (or be NaN): the distance is
+    // clamped to the int range, and the move still takes at most its
+    // steps per tick. NaN asks for no move.
+    Move(TruncToInt(x - view_[H::kX]), TruncToInt(y - view_[H::kY]));
 }
 
 void CorvelCamera2D::CenterOnBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool keepZoom, bool playerX,
@@ -161,7 +167,9 @@ void CorvelCamera2D::CenterOnBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
         // Real division: the box's width in screens, so the zoom can take
         // any value between its limits, not only whole numbers. The zoom
         // approaches the fit in steps of 0.1 around the current one.
-        const float target = static_cast<float>(x2 - x1 + 1) / VirtualWidth();
+        // The width in 64 bits: a box from a script may span the whole int
+        // range.
+        const float target = static_cast<float>(static_cast<int64_t>(x2) - x1 + 1) / VirtualWidth();
         const float current = maps->GetViewZoom();
         float zoom = target;
         if (current - 0.1f > target) {
@@ -181,7 +189,7 @@ void CorvelCamera2D::CenterOnBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     // The player sits a little below the middle, 60 screen pixels up.
     const float centreY =
         player && playerY ? (box[H::kTop] + box[H::kBottom] - 120.0f / zoom) / 2.0f : boxCentreY;
-    CenterOn(static_cast<float>(static_cast<int32_t>(centreX)), static_cast<float>(static_cast<int32_t>(centreY)));
+    CenterOn(static_cast<float>(TruncToInt(centreX)), static_cast<float>(TruncToInt(centreY)));
 }
 
 void CorvelCamera2D::Move(int32_t dx, int32_t dy) {
@@ -189,11 +197,11 @@ void CorvelCamera2D::Move(int32_t dx, int32_t dy) {
     if (pusher_) {
         if (pusher_->targetLeft != -1.0f) {
             steps = pusher_->steps;
-            dx = static_cast<int32_t>(pusher_->targetLeft - view_[H::kLeft]);
+            dx = TruncToInt(pusher_->targetLeft - view_[H::kLeft]);
         }
         if (pusher_->targetTop != -1.0f) {
             steps = pusher_->steps;
-            dy = static_cast<int32_t>(pusher_->targetTop - view_[H::kTop]);
+            dy = TruncToInt(pusher_->targetTop - view_[H::kTop]);
         }
     }
 
@@ -348,6 +356,8 @@ void CorvelCamera2D::SetMouseMode(bool on) {
 
 void CorvelCamera2D::SetPosition(float x, float y) {
     ++placements_;
+    x = ClampCoordinate(x, view_[H::kLeft]);
+    y = ClampCoordinate(y, view_[H::kTop]);
     view_[H::kLeft] = x;
     view_[H::kTop] = y;
     view_[H::kRight] = x + VirtualWidth();
@@ -365,6 +375,8 @@ void CorvelCamera2D::MoveTo(float x, float y) {
     ++placements_;
     const float width = view_[H::kRight] - view_[H::kLeft];
     const float height = view_[H::kBottom] - view_[H::kTop];
+    x = ClampCoordinate(x, view_[H::kLeft]);
+    y = ClampCoordinate(y, view_[H::kTop]);
     view_[H::kLeft] = x;
     view_[H::kTop] = y;
     view_[H::kRight] = x + width;
@@ -373,10 +385,10 @@ void CorvelCamera2D::MoveTo(float x, float y) {
 }
 
 void CorvelCamera2D::SetBoundaries(float left, float top, float right, float bottom) {
-    boundLeft_ = left;
-    boundTop_ = top;
-    boundRight_ = right;
-    boundBottom_ = bottom;
+    boundLeft_ = ClampCoordinate(left, boundLeft_);
+    boundTop_ = ClampCoordinate(top, boundTop_);
+    boundRight_ = ClampCoordinate(right, boundRight_);
+    boundBottom_ = ClampCoordinate(bottom, boundBottom_);
 }
 
 void CorvelCamera2D::GetBoundaries(float& left, float& top, float& right, float& bottom) const {
@@ -441,6 +453,10 @@ void CorvelCamera2D::AddPusher(const char* name, float targetLeft, float targetT
     // A pusher without steps would hold the view still while the player
     // stands in it.
     if (steps <= 0) steps = kDefaultMoveSpeed;
+    // A target beyond any level is clamped; NaN leaves that axis to the
+    // normal follow, like -1.
+    targetLeft = ClampCoordinate(targetLeft, -1.0f);
+    targetTop = ClampCoordinate(targetTop, -1.0f);
     auto* pusher = new CameraPusher{steps, targetLeft, targetTop, left, top, right, bottom};
     if (!pushers_.Add(name ? name : "", pusher)) delete pusher;
 }

@@ -67,7 +67,8 @@ public:
 
     // --- Following.
     void CenterOnPlayer();
-    // The view's centre towards (x, y), sized by the map's view zoom.
+    // The view's centre towards (x, y), sized by the map's view zoom. Any
+    // float will do: the move is clamped, and a NaN axis stays.
     void CenterOn(float x, float y);
     // Fits the map's view zoom to the box's width (unless `keepZoom`), then
     // centres on the box, or on the player's box on the axes asked for.
@@ -90,6 +91,8 @@ public:
     bool IsLocked() const { return locked_; }
     void SetMouseMode(bool on);
     bool IsMouseMode() const { return mouseMode_; }
+    // Placements and boundaries take any float: each coordinate is clamped
+    // to +-kMaxWorldCoordinate, and a NaN one keeps its old value.
     // Top-left at (x, y), a full virtual screen in size.
     void SetPosition(float x, float y);
     void SetSize(float width, float height);
@@ -125,6 +128,8 @@ public:
     // `points` holds x, y pairs; fewer than three points add nothing.
     void AddPolygon(const std::vector<float>& points);
     int32_t GetPolygonCount() const { return polygons_.Count(); }
+    // Targets are clamped like placements; a NaN target is -1 (that axis
+    // follows as usual).
     void AddPusher(const char* name, float targetLeft, float targetTop, int32_t steps, float left, float top,
                    float right, float bottom);
     int32_t GetPusherCount() const { return pushers_.Count(); }

@@ -90,9 +90,20 @@ bool Checkpoint::SetRespawnLocation(float x, float y) {
         std::fprintf(stderr, "Error, checkpoint %s was given negative Y value.\n", name_.c_str());
         return false;
     }
-    respawnX_ = x;
-    respawnY_ = y;
+    // A NaN has no place in the level: refused like a negative value, so
+    // the respawn never drops the player nowhere.
+    if (x != x || y != y) {
+        std::fprintf(stderr, "Error, checkpoint %s was given %c value nan.\n", name_.c_str(), x != x ? 'X' : 'Y');
+        return false;
+    }
+    respawnX_ = ClampCoordinate(x, respawnX_);
+    respawnY_ = ClampCoordinate(y, respawnY_);
     return true;
+}
+
+void Checkpoint::SetCameraLocation(float x, float y) {
+    cameraX_ = ClampCoordinate(x, cameraX_);
+    cameraY_ = ClampCoordinate(y, cameraY_);
 }
 
 // --- DamageZone ----------------------------------------------------------------

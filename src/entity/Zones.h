@@ -65,14 +65,15 @@ public:
     float GetRespawnY() const { return respawnY_; }
     // A negative coordinate prints "Error, checkpoint %s was given negative
     // X value.\n" (or Y) with the name and keeps the old position: false.
+    // So does a NaN one ("... was given X value nan."); one beyond
+    // kMaxWorldCoordinate is clamped to it.
     bool SetRespawnLocation(float x, float y);
     // -1, -1 until set.
     float GetCameraX() const { return cameraX_; }
     float GetCameraY() const { return cameraY_; }
-    void SetCameraLocation(float x, float y) {
-        cameraX_ = x;
-        cameraY_ = y;
-    }
+    // Each coordinate clamped to +-kMaxWorldCoordinate; a NaN one keeps its
+    // old value.
+    void SetCameraLocation(float x, float y);
 
 private:
     bool activated_ = false;

@@ -49,9 +49,23 @@ void TransitionManager::Begin(Held next) {
     fade_ = 0.0f;
 }
 
+namespace {
+
+// A speed that is no number or not above 0 gets the default; a positive
+// one is raised to the slowest speed, so that the covered screen always
+// gives way: at 1e-9 per tick the fade would never reach black (the float
+// sum stops growing long before 1), the level would never be entered and
+// the world would stay frozen.
+float CheckedFadeSpeed(float speed) {
+    if (!(speed > 0.0f)) return TransitionManager::kDefaultFadeSpeed;
+    return speed < TransitionManager::kMinFadeSpeed ? TransitionManager::kMinFadeSpeed : speed;
+}
+
+}  // namespace
+
 void TransitionManager::SetFadeSpeeds(float out, float in) {
-    fadeOutSpeed_ = out > 0.0f ? out : 0.1f;
-    fadeInSpeed_ = in > 0.0f ? in : 0.1f;
+    fadeOutSpeed_ = CheckedFadeSpeed(out);
+    fadeInSpeed_ = CheckedFadeSpeed(in);
 }
 
 RootExecutor* TransitionManager::BeginSetup(std::unique_ptr<RootExecutor> executor) {

@@ -29,7 +29,13 @@ public:
     // transition's inner one): one destroyed before it has run is forgotten
     // instead of run.
     void StartBorrowed(RootExecutor* executor);
-    // Values of 0 or less become 0.1.
+    // The fade's share per tick when none is set, and the slowest a script
+    // may ask for: each fade then reaches its end within 600 ticks (ten
+    // seconds), plus one for the float sum's rounding.
+    static constexpr float kDefaultFadeSpeed = 0.1f;
+    static constexpr float kMinFadeSpeed = 1.0f / 600.0f;
+    // Values of 0 or less and NaN become kDefaultFadeSpeed; positive values
+    // below kMinFadeSpeed become kMinFadeSpeed.
     void SetFadeSpeeds(float out, float in);
     // The screen is covered: the gears draw nothing but the transition.
     bool Covers() const { return phase_ == kFadeOut || phase_ == kAct; }
@@ -67,8 +73,8 @@ private:
     Held executor_;
     int32_t phase_ = kIdle;
     float fade_ = 0.0f;
-    float fadeOutSpeed_ = 0.1f;
-    float fadeInSpeed_ = 0.1f;
+    float fadeOutSpeed_ = kDefaultFadeSpeed;
+    float fadeInSpeed_ = kDefaultFadeSpeed;
     uint32_t captureTexture_ = 0;
 
     // Set while the executor's action runs.

@@ -37,14 +37,9 @@ bool ScanRow(int y, int x0, int x1, int stride) {
 // a movement far beyond what 50 iterations can use is clamped and carries
 // nothing, so the conversion can never overflow.
 void SplitMove(float d, int& steps, float& fraction) {
-    constexpr float kMax = 1000000.0f;
-    if (d > -kMax && d < kMax) {
-        steps = static_cast<int>(d);
-        fraction = d - static_cast<float>(steps);
-        return;
-    }
-    steps = d != d ? 0 : (d > 0.0f ? 1000000 : -1000000);
-    fraction = 0.0f;
+    constexpr int32_t kMax = 1000000;
+    steps = TruncToRange(d, -kMax, kMax);
+    fraction = d > -static_cast<float>(kMax) && d < static_cast<float>(kMax) ? d - static_cast<float>(steps) : 0.0f;
 }
 
 void CarryFraction(float fraction, float& carry, int& steps) {

@@ -12,6 +12,7 @@
 // allocates, builds a string or calls a script.
 
 #include "physics/Hitbox.h"
+#include "util/Numbers.h"
 
 // Program-wide switches of the mover. A caller sets what it needs right
 // before each MoveHitbox call; the call clears the first five when it
@@ -61,12 +62,23 @@ inline void SetScanStride(int stride) { collision_detail::gScanStride = stride <
 
 // Float to integer pixel by truncation toward zero; values beyond the level
 // range any level can have (NaN counts as 0) are clamped first, so a wild
-// coordinate from a script can never overflow the conversion.
+// coordinate from a script can never overflow the conversion. 2^30 rather
+// than the int range: a box's width or a scan stride added to a clamped
+// coordinate still fits.
 inline int TruncPixel(float v) {
-    constexpr float kLimit = 1073741824.0f;  // 2^30
-    if (!(v > -kLimit)) return v != v ? 0 : -1073741824;
-    if (!(v < kLimit)) return 1073741824;
-    return static_cast<int>(v);
+    constexpr int32_t kLimit = 1073741824;  // 2^30
+    return TruncToRange(v, -kLimit, kLimit);
+}
+
+// Positions a script, a file or a replay may set, in pixels: the range of
+// level coordinates (kMaxLevelCoordinate in world/TiledLevel.h), in which
+// whole pixels stay exact in a float and sums of a few stay far inside the
+// int range.
+inline constexpr float kMaxWorldCoordinate = 2097152.0f;  // 2^21
+// A coordinate from outside clamped to that range; NaN, which has no place
+// in it, gives `nanValue` (the old value, as a rule).
+inline float ClampCoordinate(float v, float nanValue) {
+    return ClampFloat(v, -kMaxWorldCoordinate, kMaxWorldCoordinate, nanValue);
 }
 
 // No pixel (x, y) is solid for y = y0, y0 + stride, ... while y < y1.

@@ -16,15 +16,36 @@ constexpr int kVersion = 1;
 // larger file is not a replay this program wrote.
 constexpr long kMaxFileBytes = 256L * 1024 * 1024;
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
+// The pieces of a text between separators, one at a time, as splitting it
+// at every separator would give them (an empty piece between two
+// separators, and after a last one), without building them all first: a
+// damaged line can be hundreds of megabytes of separators.
+class Pieces {
+public:
+    Pieces(const std::string& text, char separator) : text_(text), separator_(separator) {}
+    bool Next(std::string& piece) {
+        if (done_) return false;
+        const size_t end = text_.find(separator_, start_);
+        piece.assign(text_, start_, end == std::string::npos ? std::string::npos : end - start_);
+        if (end == std::string::npos) done_ = true;
+        else start_ = end + 1;
+        return true;
     }
+
+private:
+    const std::string& text_;
+    char separator_;
+    size_t start_ = 0;
+    bool done_ = false;
+};
+
+// The first `limit` pieces at most: a header line of n words is read with
+// a limit of n + 1, so that one word too many shows.
+std::vector<std::string> Split(const std::string& text, char separator, size_t limit) {
+    std::vector<std::string> parts;
+    Pieces pieces(text, separator);
+    std::string piece;
+    while (parts.size() < limit && pieces.Next(piece)) parts.push_back(piece);
     return parts;
 }
 
@@ -87,7 +108,8 @@ std::string FormatKeys(const ALLEGRO_KEYBOARD_STATE& state) {
 bool ParseKeys(const std::string& text, ALLEGRO_KEYBOARD_STATE& state) {
     state = ALLEGRO_KEYBOARD_STATE{};
     if (text == "-") return true;
-    for (const std::string& item : Split(text, ',')) {
+    Pieces items(text, ',');
+    for (std::string item; items.Next(item);) {
         long long key = 0;
         if (!ParseInteger(item, 0, ALLEGRO_KEY_MAX - 1, key)) return false;
         SetKeyInState(state, static_cast<int32_t>(key), true);
@@ -120,7 +142,8 @@ std::string FormatJoyAxes(const ALLEGRO_JOYSTICK_STATE& state) {
 
 bool ParseJoyButtons(const std::string& text, ALLEGRO_JOYSTICK_STATE& state) {
     if (text == "-") return true;
-    for (const std::string& item : Split(text, ',')) {
+    Pieces items(text, ',');
+    for (std::string item; items.Next(item);) {
         const size_t eq = item.find('=');
         if (eq == std::string::npos) return false;
         long long index = 0;
@@ -134,7 +157,8 @@ bool ParseJoyButtons(const std::string& text, ALLEGRO_JOYSTICK_STATE& state) {
 
 bool ParseJoyAxes(const std::string& text, ALLEGRO_JOYSTICK_STATE& state) {
     if (text == "-") return true;
-    for (const std::string& item : Split(text, ',')) {
+    Pieces items(text, ',');
+    for (std::string item; items.Next(item);) {
         const size_t eq = item.find('=');
         if (eq == std::string::npos) return false;
         const std::string where = item.substr(0, eq);
@@ -248,31 +272,40 @@ std::string FormatReplayTick(uint32_t tick, const std::vector<InputRecord>& inpu
 
 bool ParseReplayTick(const std::string& line, uint32_t& tick, std::vector<InputRecord>& inputs, std::string& why) {
     inputs.clear();
-    const std::vector<std::string> words = Split(line, ' ');
-    if (!ParseUInt32(words[0], tick) || tick == 0) {
+    Pieces words(line, ' ');
+    std::string word;
+    words.Next(word);
+    if (!ParseUInt32(word, tick) || tick == 0) {
         why = '"';
-        why += words[0].substr(0, 24);
+        why += word.substr(0, 24);
         why += "\" is not a tick number";
         return false;
     }
-    size_t i = 1;
-    while (i < words.size()) {
-        const EventWord* w = FindWord(words[i]);
+    std::string fields[3];
+    while (words.Next(word)) {
+        const EventWord* w = FindWord(word);
         if (!w) {
-            why = "unknown event \"" + words[i].substr(0, 24) + "\"";
+            why = "unknown event \"" + word.substr(0, 24) + "\"";
             return false;
         }
-        if (i + static_cast<size_t>(w->fields) >= words.size()) {
-            why = std::string("event \"") + w->word + "\" is missing fields";
+        // Counted before anything is kept: each event is a full device
+        // record, and a line of millions of them would take gigabytes.
+        if (inputs.size() >= kMaxReplayEventsPerTick) {
+            why = "more than " + std::to_string(kMaxReplayEventsPerTick) + " events for one tick";
             return false;
+        }
+        for (int k = 0; k < w->fields; ++k) {
+            if (!words.Next(fields[k])) {
+                why = std::string("event \"") + w->word + "\" is missing fields";
+                return false;
+            }
         }
         InputRecord r;
-        if (!ParseEvent(*w, &words[i + 1], r)) {
+        if (!ParseEvent(*w, fields, r)) {
             why = std::string("event \"") + w->word + "\" has a bad field";
             return false;
         }
         inputs.push_back(r);
-        i += 1 + static_cast<size_t>(w->fields);
     }
     return true;
 }
@@ -300,11 +333,27 @@ bool ReplayRecorder::Open(const std::string& path, uint32_t seed, const Joystick
 }
 
 void ReplayRecorder::AddInput(const InputRecord& input) {
-    if (file_) pending_.push_back(input);
+    if (!file_) return;
+    // Of a run of events of one kind only the last is kept: each carries
+    // the whole state of its device and replaces what the one before it
+    // set (a fast mouse sends dozens of moves a tick). Key downs stay, each
+    // one types a character.
+    if (!pending_.empty() && pending_.back().kind == input.kind && input.kind != InputRecord::Kind::KeyDown) {
+        pending_.back() = input;
+        return;
+    }
+    pending_.push_back(input);
 }
 
 void ReplayRecorder::WriteTick(uint32_t tick) {
     if (!file_) return;
+    // A line the player would refuse is never written: beyond the limit the
+    // last events are kept, as they leave the devices' final state.
+    if (pending_.size() > kMaxReplayEventsPerTick) {
+        std::fprintf(stderr, "Replay %s: tick %u had %zu input events; only the last %zu are recorded.\n",
+                     path_.c_str(), tick, pending_.size(), kMaxReplayEventsPerTick);
+        pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(kMaxReplayEventsPerTick));
+    }
     const std::string line = FormatReplayTick(tick, pending_);
     pending_.clear();
     std::fprintf(file_, "%s\n", line.c_str());
@@ -380,7 +429,7 @@ bool ReplayPlayer::OpenText(const std::string& name, std::string text) {
     std::string line;
     bool complete = false;
     const bool haveMagic = NextLine(line, complete) && complete;
-    const std::vector<std::string> magic = Split(line, ' ');
+    const std::vector<std::string> magic = Split(line, ' ', 4);
     long long version = 0;
     if (!haveMagic || magic.size() != 2 || magic[0] != kMagic || !ParseInteger(magic[1], 0, INT32_MAX, version)) {
         Stop(1, "line 1 is not \"IVREPLAY 1\" (not a replay file)");
@@ -392,14 +441,14 @@ bool ReplayPlayer::OpenText(const std::string& name, std::string text) {
     }
 
     const bool haveSeed = NextLine(line, complete) && complete;
-    const std::vector<std::string> seed = Split(line, ' ');
+    const std::vector<std::string> seed = Split(line, ' ', 4);
     if (!haveSeed || seed.size() != 2 || seed[0] != "seed" || !ParseUInt32(seed[1], seed_)) {
         Stop(1, "line 2 is not \"seed N\"");
         return false;
     }
 
     const bool haveJoystick = NextLine(line, complete) && complete;
-    const std::vector<std::string> joy = Split(line, ' ');
+    const std::vector<std::string> joy = Split(line, ' ', 4);
     long long buttons = 0, sticks = 0;
     if (haveJoystick && joy.size() == 2 && joy[0] == "joystick" && joy[1] == "none") {
         joystick_ = JoystickLayout{};
@@ -436,6 +485,12 @@ const std::vector<InputRecord>& ReplayPlayer::InputsForTick(uint32_t tick) {
         uint32_t end = 0;
         if (!ParseUInt32(line.substr(4), end) || end != lastTick_) {
             Stop(tick, where + " is damaged (an end line that does not match the last tick " + std::to_string(lastTick_) + ")");
+            return inputs_;
+        }
+        // Nothing may follow the end line: a file with more is not one this
+        // program wrote.
+        if (cursor_ < text_.size()) {
+            Stop(tick, "line " + std::to_string(lineNumber_ + 1) + " comes after the end line");
             return inputs_;
         }
         finished_ = true;

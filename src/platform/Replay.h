@@ -21,7 +21,16 @@
 //   2 kd 26 26 mm 240 180 0         tick number, then the events that
 //   3 ku -                          arrived before that tick, oldest first
 //   ...
-//   end 600                         the last tick of the recording
+//   end 600                         the last tick of the recording; nothing
+//                                   may follow it
+//
+// A tick line holds at most kMaxReplayEventsPerTick (64) events, far more
+// than a person can give in a sixtieth of a second: each event read back is
+// a full device record, so a line of millions of them would take gigabytes
+// before its tick ran. The recorder keeps only the last of a run of events
+// of one kind (each replaces the device state the one before it set; key
+// downs stay, each types a character), and of a tick with more events than
+// the limit even so, the last ones.
 //
 // Events (lists are comma-separated, "-" when empty):
 //
@@ -38,9 +47,10 @@
 //                         0 as STICK.AXIS=VALUE (floats printed so they read
 //                         back exactly)
 //
-// A file that cannot be read, a damaged line or a file that stops before its
-// end line gives one message naming the file and the tick where the input
-// stops; the game goes on with no input from then on.
+// A file that cannot be read, a damaged line (one with too many events
+// included), a file that stops before its end line or has anything after it
+// gives one message naming the file, the tick where the input stops and
+// the line at fault, if any; the game goes on with no input from then on.
 
 #include <allegro5/allegro.h>
 
@@ -71,6 +81,9 @@ struct InputRecord {
     ALLEGRO_JOYSTICK_STATE joystick{};
 };
 
+// The most events one tick line may hold.
+inline constexpr size_t kMaxReplayEventsPerTick = 64;
+
 // One tick's line without its "\n": "7 kd 26 26 mm 240 180 0".
 std::string FormatReplayTick(uint32_t tick, const std::vector<InputRecord>& inputs);
 // Reads a tick line back. On failure returns false and says why in `why`.
@@ -87,9 +100,12 @@ public:
     // the file cannot be created (the run then goes unrecorded).
     bool Open(const std::string& path, uint32_t seed, const JoystickLayout& joystick);
     bool IsOpen() const { return file_ != nullptr; }
-    // An input event of the tick in progress.
+    // An input event of the tick in progress; one of the same kind as the
+    // event before it (a key down excepted) takes that one's place.
     void AddInput(const InputRecord& input);
-    // Writes the line of `tick` with the events added since the last line.
+    // Writes the line of `tick` with the events added since the last line
+    // (the last kMaxReplayEventsPerTick of them, with a message, when there
+    // are more).
     // Each line is flushed, so a run that dies leaves a replay that plays up
     // to its last tick.
     void WriteTick(uint32_t tick);

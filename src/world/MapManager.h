@@ -102,7 +102,8 @@ public:
     const std::string& GetCurrentMapName() const { return currentMap_; }
     const std::string& GetPreviousMapName() const { return previousMap_; }
 
-    // The view zoom the camera sizes its view by, kept within 0.4 to 2.0.
+    // The view zoom the camera sizes its view by, kept within 0.4 to 2.0 (a
+    // NaN keeps the zoom).
     float GetViewZoom() const { return viewZoom_; }
     void SetViewZoom(float zoom);
 
@@ -110,6 +111,8 @@ public:
     void AddPack(const char* name, MapBGMPack* pack);
     void ClearPacks() { packs_.Clear(); }
     int32_t GetPackCount() const { return packs_.Count(); }
+    // Each coordinate clamped to +-kMaxWorldCoordinate; a NaN one keeps its
+    // old value.
     void SetPlayerStart(float x, float y, float z);
     void GetPlayerDrop(float& x, float& y, float& z) const;
     // Slots 0 to 8; others are ignored.
@@ -117,6 +120,8 @@ public:
     const WarpSlot* GetWarpSlot(int32_t slot) const;
     void SetOverlayColour(float r, float g, float b, float a);
     bool IsOverlayOn() const { return overlayOn_; }
+    // Seconds * 60 ticks, clamped to the int range; no shake for a NaN or
+    // negative magnitude or a length under one tick.
     void Shake(float magnitude, float seconds);
     bool IsShaking() const { return shakeOn_; }
     void SetAmbientLighting(bool on);

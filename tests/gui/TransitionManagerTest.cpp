@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,38 @@ TEST_F(TransitionManagerTest, FadeSpeedsOfZeroOrLessBecomeATenth) {
     EXPECT_EQ(counts.fadeOut, 2);
     EXPECT_EQ(counts.act, 1);
     EXPECT_EQ(counts.fadeIn, 2);
+}
+
+// However slow a script asks the fades to be, each ends within 601 ticks
+// (600 at the slowest speed, one more for the float sum's rounding): at
+// 1e-9 a tick the fade-out stopped growing short of black, so the action
+// never ran and the world stayed frozen.
+TEST_F(TransitionManagerTest, EveryFadeEndsWithinBoundedTicks) {
+    constexpr float kMin = TransitionManager::kMinFadeSpeed;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float out, in;
+        float expectedOut, expectedIn;
+    } rows[] = {
+        {1e-9f, 0.1f, kMin, 0.1f},
+        {std::numeric_limits<float>::denorm_min(), 1e-30f, kMin, kMin},
+        {nan, -inf, 0.1f, 0.1f},
+        {inf, 2.0f, inf, 2.0f},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> log;
+        TransitionManager tm;
+        tm.SetFadeSpeeds(r.out, r.in);
+        EXPECT_EQ(tm.GetFadeOutSpeed(), r.expectedOut) << r.out;
+        EXPECT_EQ(tm.GetFadeInSpeed(), r.expectedIn) << r.in;
+        tm.Start(std::make_unique<LoggingExecutor>(log, "a"));
+        const PhaseCounts counts = RunToIdle(tm, 2 * 601 + 3);
+        EXPECT_EQ(tm.GetPhase(), TransitionManager::kIdle) << r.out << " " << r.in;
+        EXPECT_LE(counts.fadeOut, 601) << r.out;
+        EXPECT_LE(counts.fadeIn, 601) << r.in;
+        EXPECT_EQ(log, (std::vector<std::string>{"run a", "~a"})) << r.out;
+    }
 }
 
 TEST_F(TransitionManagerTest, StartDuringARunningExecutorRunsTheNewOneAfterIt) {
@@ -252,6 +285,21 @@ TEST_F(TransitionScriptTest, AScriptEntersALevelAndTheStackIsAsBefore) {
     EXPECT_EQ(Global().mapManager->GetLevelKind(), MapManager::LevelKind::kTiled);
     EXPECT_TRUE(IsWorldPixelSolid(5, 5));
     EXPECT_FALSE(IsWorldPixelSolid(30, 5));
+}
+
+// The slowest fade a script can ask for still enters the level, within
+// 2 x 601 ticks and the action's one.
+TEST_F(TransitionScriptTest, ANearZeroFadeSpeedStillEntersTheLevel) {
+    Run("TM_SetupTransition('MapTarget')\n"
+        "TM_ExecutorSetProperty('MapPath', 'Room')\n"
+        "TM_ExecutorSetProperty('FadeSpeeds', 1e-9, 0.1)\n"
+        "TM_ExecTransition()");
+    ::testing::internal::CaptureStderr();
+    RunToIdle(transitions_, 2 * 601 + 3);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(transitions_.GetPhase(), TransitionManager::kIdle);
+    EXPECT_FALSE(Global().titleScreenActive);
+    EXPECT_EQ(Global().updateGear, GameGearUpdate);
 }
 
 TEST_F(TransitionScriptTest, ALevelThatFailsToLoadDoesNotEnterTheGameGear) {

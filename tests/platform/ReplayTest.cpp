@@ -123,6 +123,13 @@ TEST(ReplayFormat, DamagedLinesSayWhatIsWrong) {
 
 const char kHeader[] = "IVREPLAY 1\nseed 77\njoystick none\n";
 
+// `count` key-up events, each with its leading space.
+std::string KeyUps(size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += " ku -";
+    return out;
+}
+
 // Opens `text` and asks for ticks 1..`ticks`; returns what was printed and
 // how many events each tick gave.
 std::string Play(const std::string& text, uint32_t ticks, std::vector<size_t>* counts = nullptr) {
@@ -171,6 +178,21 @@ TEST(ReplayPlayer, StopsWithOneMessageNamingTheFileAndTheTick) {
         {"bad joystick", "IVREPLAY 1\nseed 4\njoystick 33 1\n1\n",
          "Replay test.ivr stops before tick 1: line 3 is not \"joystick none\" or \"joystick BUTTONS STICKS\"." + tail,
          {0, 0, 0, 0}},
+        // Each event read is a full device record kept until its tick runs:
+        // a line is refused at its 65th, however long it goes on (a million
+        // here, which used to take gigabytes).
+        {"64 events", std::string(kHeader) + "1" + KeyUps(64) + "\nend 1\n",
+         "Replay test.ivr ended after tick 1; no more input.\n", {64, 0, 0, 0}},
+        {"65 events", std::string(kHeader) + "1\n2" + KeyUps(65) + "\n3\nend 3\n",
+         "Replay test.ivr stops before tick 2: line 5 is damaged (more than 64 events for one tick)." + tail,
+         {0, 0, 0, 0}},
+        {"a million events", std::string(kHeader) + "1" + KeyUps(1000000) + "\nend 1\n",
+         "Replay test.ivr stops before tick 1: line 4 is damaged (more than 64 events for one tick)." + tail,
+         {0, 0, 0, 0}},
+        {"a line after the end", std::string(kHeader) + "1\nend 1\n2\n",
+         "Replay test.ivr stops before tick 2: line 6 comes after the end line." + tail, {0, 0, 0, 0}},
+        {"an empty line after the end", std::string(kHeader) + "1\nend 1\n\n",
+         "Replay test.ivr stops before tick 2: line 6 comes after the end line." + tail, {0, 0, 0, 0}},
     };
     for (const auto& r : rows) {
         std::vector<size_t> counts;
@@ -318,6 +340,55 @@ TEST(ReplayPlayback, DrivesTheControlsThroughTheEventHandlerAndRecordsTheSame) {
     }
     // What the controls saw is written back as it was read.
     EXPECT_EQ(ReadFile(dir + "/out.ivr"), replay);
+}
+
+InputRecord Mouse(InputRecord::Kind kind, int x) {
+    InputRecord r;
+    r.kind = kind;
+    r.x = x;
+    r.code = 1;
+    r.mouse.buttons = x;
+    return r;
+}
+
+// A run of events of one kind keeps its last (each replaces the device
+// state the one before set), key downs excepted; a tick with more events
+// than a line may hold keeps its last 64, with a message, so the recorder
+// never writes a line the player refuses.
+TEST(ReplayRecorder, RunsOfOneKindKeepTheLastAndALineAtMost64) {
+    const std::string path = MakeTempDir("replay") + "/out.ivr";
+    ReplayRecorder recorder;
+    ASSERT_TRUE(recorder.Open(path, 9, {}));
+    for (int x : {1, 2, 3}) recorder.AddInput(Mouse(InputRecord::Kind::MouseMove, x));
+    recorder.AddInput(Key(InputRecord::Kind::KeyDown, 26, {26}));
+    recorder.AddInput(Key(InputRecord::Kind::KeyDown, 27, {26, 27}));
+    recorder.AddInput(Key(InputRecord::Kind::KeyUp, 26, {27}));
+    recorder.AddInput(Key(InputRecord::Kind::KeyUp, 27, {}));
+    recorder.AddInput(Mouse(InputRecord::Kind::MouseDown, 1));
+    recorder.AddInput(Mouse(InputRecord::Kind::MouseDown, 3));
+    recorder.AddInput(Mouse(InputRecord::Kind::MouseMove, 4));
+    recorder.WriteTick(1);
+    for (int i = 0; i < 50; ++i) {
+        recorder.AddInput(Key(InputRecord::Kind::KeyDown, 26, {26}));
+        recorder.AddInput(Key(InputRecord::Kind::KeyUp, 26, {}));
+    }
+    CaptureStderr();
+    recorder.WriteTick(2);
+    EXPECT_EQ(GetCapturedStderr(), "Replay " + path + ": tick 2 had 100 input events; only the last 64 are recorded.\n");
+    recorder.Close(2);
+
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("\n1 mm 3 0 0 kd 26 26 kd 27 26,27 ku - md 1 3 mm 4 0 0\n"), std::string::npos) << text;
+    ReplayPlayer player;
+    ASSERT_TRUE(player.OpenText(path, text));
+    EXPECT_EQ(player.InputsForTick(1).size(), 6u);
+    const std::vector<InputRecord>& second = player.InputsForTick(2);
+    ASSERT_EQ(second.size(), kMaxReplayEventsPerTick);
+    EXPECT_EQ(second.front().kind, InputRecord::Kind::KeyDown);
+    EXPECT_EQ(second.back().kind, InputRecord::Kind::KeyUp);
+    CaptureStderr();
+    player.InputsForTick(3);
+    EXPECT_EQ(GetCapturedStderr(), "Replay " + path + " ended after tick 2; no more input.\n");
 }
 
 TEST(ReplayRecorder, UnwritablePathIsReportedAndNothingIsWritten) {
