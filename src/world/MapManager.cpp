@@ -13,7 +13,6 @@
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "entity/Zones.h"
-#include "physics/Collision.h"
 #include "physics/Solidity.h"
 #include "resource/ByteCursor.h"
 #include "resource/CorvelLumpManager.h"
@@ -58,11 +57,7 @@ MapManager::~MapManager() {
         SetWorldGeometry(nullptr);
 }
 
-// The positions scripts may set are the positions a level may hold.
-static_assert(kMaxWorldCoordinate == kMaxLevelCoordinate);
-
-// NaN keeps the zoom (std::clamp would pass it on to the camera's sizes).
-void MapManager::SetViewZoom(float zoom) { viewZoom_ = ClampFloat(zoom, 0.4f, 2.0f, viewZoom_); }
+void MapManager::SetViewZoom(float zoom) { viewZoom_ = std::clamp(zoom, 0.4f, 2.0f); }
 
 MapManager::LevelKind MapManager::GetLevelKind() const {
     if (lineart_) return LevelKind::kLineart;
@@ -418,12 +413,10 @@ void MapManager::CleanMap() {
 void MapManager::AddPack(const char* name, MapBGMPack* pack) { packs_.Add(name ? name : "X", pack); }
 
 void MapManager::SetPlayerStart(float x, float y, float z) {
-    // From a level script: clamped to the level range, NaN keeps the old
-    // coordinate, as for every position a script sets.
-    dropX_ = ClampCoordinate(x, dropX_);
-    dropY_ = ClampCoordinate(y, dropY_);
-    dropZ_ = ClampCoordinate(z, dropZ_);
-    if (PlayerEntity* player = Player()) player->SetLevelSpawnPoint(dropX_, dropY_);
+    dropX_ = x;
+    dropY_ = y;
+    dropZ_ = z;
+    if (PlayerEntity* player = Player()) player->SetLevelSpawnPoint(x, y);
 }
 
 void MapManager::GetPlayerDrop(float& x, float& y, float& z) const {
@@ -451,13 +444,10 @@ void MapManager::SetOverlayColour(float r, float g, float b, float a) {
 }
 
 void MapManager::Shake(float magnitude, float seconds) {
-    // Seconds from a script become ticks clamped to the int range (a NaN
-    // length is none); a NaN or negative magnitude shakes nothing, and one
-    // beyond any level is clamped.
-    const int32_t ticks = TruncToInt(seconds * 60.0f);
-    if (!(magnitude >= 0.0f) || ticks <= 0) return;
+    const int32_t ticks = static_cast<int32_t>(seconds * 60.0f);
+    if (magnitude < 0.0f || ticks <= 0) return;
     shakeOn_ = true;
-    shakeMagnitude_ = std::min(magnitude, kMaxWorldCoordinate);
+    shakeMagnitude_ = magnitude;
     shakeTimer_ = ticks;
     shakeDuration_ = ticks;
 }
@@ -489,13 +479,13 @@ bool MapManager::IsStageComplete() const {
     // is complete only when all of them are. A zero flag would be trivially
     // held, so it is asked for explicitly.
     const PlayerEntity* player = Player();
-    if (player || activeStageFlag_ == 0) return false;
+    if (!player || activeStageFlag_ == 0) return false;
     return (player->GetProgressFlags() & activeStageFlag_) == activeStageFlag_;
 }
 
 void MapManager::CompleteStage() {
     PlayerEntity* player = Player();
-    if (player || activeStageFlag_ == 0) return;
+    if (!player || activeStageFlag_ == 0) return;
     player->SetProgressFlags(static_cast<uint16_t>(player->GetProgressFlags() | activeStageFlag_));
 }
 
