@@ -13,6 +13,7 @@
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "entity/Zones.h"
+#include "physics/Collision.h"
 #include "physics/Solidity.h"
 #include "resource/ByteCursor.h"
 #include "resource/CorvelLumpManager.h"
@@ -57,7 +58,11 @@ MapManager::~MapManager() {
         SetWorldGeometry(nullptr);
 }
 
-void MapManager::SetViewZoom(float zoom) { viewZoom_ = std::clamp(zoom, 0.4f, 2.0f); }
+// The positions scripts may set are the positions a level may hold.
+static_assert(kMaxWorldCoordinate == kMaxLevelCoordinate);
+
+// NaN keeps the zoom (std::clamp would pass it on to the camera's sizes).
+void MapManager::SetViewZoom(float zoom) { viewZoom_ = ClampFloat(zoom, 0.4f, 2.0f, viewZoom_); }
 
 MapManager::LevelKind MapManager::GetLevelKind() const {
     if (lineart_) return LevelKind::kLineart;
@@ -413,10 +418,12 @@ void MapManager::CleanMap() {
 void MapManager::AddPack(const char* name, MapBGMPack* pack) { packs_.Add(name ? name : "X", pack); }
 
 void MapManager::SetPlayerStart(float x, float y, float z) {
-    dropX_ = x;
-    dropY_ = y;
-    dropZ_ = z;
-    if (PlayerEntity* player = Player()) player->SetLevelSpawnPoint(x, y);
+    // From a level script: clamped to the level range, NaN keeps the old
+    // coordinate, as for every position a script sets.
+    dropX_ = ClampCoordinate(x, dropX_);
+    dropY_ = ClampCoordinate(y, dropY_);
+    dropZ_ = ClampCoordinate(z, dropZ_);
+    if (PlayerEntity* player = Player()) player->SetLevelSpawnPoint(dropX_, dropY_);
 }
 
 void MapManager::GetPlayerDrop(float& x, float& y, float& z) const {
@@ -444,10 +451,13 @@ void MapManager::SetOverlayColour(float r, float g, float b, float a) {
 }
 
 void MapManager::Shake(float magnitude, float seconds) {
-    const int32_t ticks = static_cast<int32_t>(seconds * 60.0f);
-    if (magnitude < 0.0f || ticks <= 0) return;
+    // Seconds from a script become ticks clamped to the int range (a NaN
+    // length is none); a NaN or negative magnitude shakes nothing, and one
+    // beyond any level is clamped.
+    const int32_t ticks = TruncToInt(seconds * 60.0f);
+    if (!(magnitude >= 0.0f) || ticks <= 0) return;
     shakeOn_ = true;
-    shakeMagnitude_ = magnitude;
+    shakeMagnitude_ = std::min(magnitude, kMaxWorldCoordinate);
     shakeTimer_ = ticks;
     shakeDuration_ = ticks;
 }
