@@ -17,10 +17,9 @@ namespace {
 
 DataLibrary* Library(lua_State* L) { return OwnerInSlot<DataLibrary>(L); }
 
-// Checks the exact count and that argument 1 is a path; prints the family's
-// message otherwise.
-const char* PathArgument(const ScriptArgs& args, const char* function, int exact) {
-    const char* path = args.Count() == exact && args.Readable() ? args.TextOrNull(1) : nullptr;
+// Argument 1 as a path: text (or a number), else the argument list is wrong.
+const char* PathArgument(const ScriptArgs& args, const char* function) {
+    const char* path = args.TextOrNull(1);
     if (!path) Report(kFamilyBadArgs, function);
     return path;
 }
@@ -33,8 +32,8 @@ struct PathCall {
     explicit operator bool() const { return library && path; }
 };
 
-PathCall OnPath(lua_State* L, const ScriptArgs& args, const char* function, int exact) {
-    return PathCall{Library(L), PathArgument(args, function, exact)};
+PathCall OnPath(lua_State* L, const ScriptArgs& args, const char* function) {
+    return PathCall{Library(L), PathArgument(args, function)};
 }
 
 // Lookups that are expected to miss print nothing; the previous setting is
@@ -55,27 +54,28 @@ private:
 
 // --- DL_ ---------------------------------------------------------------------
 
-int DL_AddPath(lua_State* L) {
-    ScriptArgs args(L);
-    if (PathCall call = OnPath(L, args, "DL_AddPath", 1)) call.library->AddPath(call.path);
+int DL_AddPath(lua_State* L, const ScriptArgs& args) {
+    if (PathCall call = OnPath(L, args, "DL_AddPath")) call.library->AddPath(call.path);
     return 0;
 }
 
-int DL_SetActiveObject(lua_State* L) {
-    ScriptArgs args(L);
-    if (PathCall call = OnPath(L, args, "DL_SetActiveObject", 1)) call.library->SetActiveObject(call.path);
+int DL_SetActiveObject(lua_State* L, const ScriptArgs& args) {
+    if (PathCall call = OnPath(L, args, "DL_SetActiveObject")) call.library->SetActiveObject(call.path);
     return 0;
 }
 
-int DL_Purge(lua_State* L) {
-    ScriptArgs args(L);
-    PathCall call = OnPath(L, args, "DL_Purge", 2);
+int DL_Purge(lua_State* L, const ScriptArgs& args) {
+    PathCall call = OnPath(L, args, "DL_Purge");
     if (!call) return 0;
     QuietLookups quiet(*call.library);
     call.library->Purge(call.path, args.Bool(2));
     return 0;
 }
 
+// Hand-over: DL_Exists and VM_Exists stay plain Lua functions until the rows
+// can say their refusals: both return false on a wrong argument list (a
+// Refusal returns nothing, nil or a number), and DL_Exists prints nothing
+// then (a Refusal with a message always prints it).
 int DL_Exists(lua_State* L) {
     ScriptArgs args(L);
     const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
@@ -83,39 +83,38 @@ int DL_Exists(lua_State* L) {
     return ReturnBool(L, path && library && library->Exists(path));
 }
 
-int DL_PushActiveEntity(lua_State* L) {
+int DL_PushActiveEntity(lua_State* L, const ScriptArgs&) {
     if (DataLibrary* library = Library(L)) library->PushActiveEntity(nullptr);
     return 0;
 }
 
-int DL_PopActiveEntity(lua_State* L) {
+int DL_PopActiveEntity(lua_State* L, const ScriptArgs&) {
     if (DataLibrary* library = Library(L)) library->PopActiveEntity();
     return 0;
 }
 
-int DL_ActiveIsValid(lua_State* L) {
+int DL_ActiveIsValid(lua_State* L, const ScriptArgs&) {
     DataLibrary* library = Library(L);
     return ReturnBool(L, library && library->IsActiveValid());
 }
 
-int DL_GetActiveObjectType(lua_State* L) {
+int DL_GetActiveObjectType(lua_State* L, const ScriptArgs&) {
     DataLibrary* library = Library(L);
     return ReturnInteger(L, library ? library->GetActiveObjectType() : -1);
 }
 
-int DL_ClearActiveEntity(lua_State* L) {
+int DL_ClearActiveEntity(lua_State* L, const ScriptArgs&) {
     if (DataLibrary* library = Library(L)) library->SetActiveObject(static_cast<RootObject*>(nullptr));
     return 0;
 }
 
-int DL_IndexDLObject(lua_State* L) {
+int DL_IndexDLObject(lua_State* L, const ScriptArgs&) {
     DataLibrary* library = Library(L);
     return ReturnInteger(L, library ? library->IndexActive() : 0);
 }
 
-int DL_PushIndexedObject(lua_State* L) {
-    ScriptArgs args(L);
-    if (args.Count() != 1 || !args.IsNumber(1)) {
+int DL_PushIndexedObject(lua_State* L, const ScriptArgs& args) {
+    if (!args.IsNumber(1)) {
         Report(kFamilyBadArgs, "DL_PushIndexedObject");
         return 0;
     }
@@ -123,19 +122,20 @@ int DL_PushIndexedObject(lua_State* L) {
     return 0;
 }
 
-int DL_ClearPointerIndex(lua_State* L) {
+int DL_ClearPointerIndex(lua_State* L, const ScriptArgs&) {
     if (DataLibrary* library = Library(L)) library->ClearPointerIndex();
     return 0;
 }
 
 // Kept for the scripts that call it; it reports nothing.
-int DL_PrintSysVars(lua_State* L) {
-    ScriptArgs args(L);
-    PathArgument(args, "DL_PrintSysVars", 1);
+int DL_PrintSysVars(lua_State*, const ScriptArgs& args) {
+    PathArgument(args, "DL_PrintSysVars");
     return 0;
 }
 
 // --- VM_ ---------------------------------------------------------------------
+
+constexpr FunctionMessage kUnknownType{"%s:  Failed, can't resolve %s\n", Mute::Never};
 
 // The variable at the path, looked up silently. A missing entry gives null
 // quietly; an entry of another kind gives null with the wrong-type message,
@@ -152,15 +152,16 @@ ScriptVariable* FindVariable(DataLibrary& library, const char* function, const c
 
 int VM_Exists(lua_State* L) {
     ScriptArgs args(L);
-    PathCall call = OnPath(L, args, "VM_Exists", 1);
-    if (!call) return ReturnBool(L, false);
-    QuietLookups quiet(*call.library);
-    return ReturnBool(L, call.library->Exists(call.path));
+    const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
+    if (!path) Report(kFamilyBadArgs, "VM_Exists");
+    DataLibrary* library = Library(L);
+    if (!library || !path) return ReturnBool(L, false);
+    QuietLookups quiet(*library);
+    return ReturnBool(L, library->Exists(path));
 }
 
-int VM_SetVar(lua_State* L) {
-    ScriptArgs args(L);
-    PathCall call = OnPath(L, args, "VM_SetVar", 3);
+int VM_SetVar(lua_State* L, const ScriptArgs& args) {
+    PathCall call = OnPath(L, args, "VM_SetVar");
     if (!call) return 0;
     DataLibrary* library = call.library;
     const char* path = call.path;
@@ -189,15 +190,13 @@ int VM_SetVar(lua_State* L) {
 // Removes whatever the path names, as a purge of that entry would: whatever
 // borrowed the object (an animation's frame, the active object) lets go of
 // it through the destroyed-object hook.
-int VM_RemVar(lua_State* L) {
-    ScriptArgs args(L);
-    if (PathCall call = OnPath(L, args, "VM_RemVar", 1)) call.library->RemoveEntry(call.path);
+int VM_RemVar(lua_State* L, const ScriptArgs& args) {
+    if (PathCall call = OnPath(L, args, "VM_RemVar")) call.library->RemoveEntry(call.path);
     return 0;
 }
 
-int VM_GetVar(lua_State* L) {
-    ScriptArgs args(L);
-    PathCall call = OnPath(L, args, "VM_GetVar", 2);
+int VM_GetVar(lua_State* L, const ScriptArgs& args) {
+    PathCall call = OnPath(L, args, "VM_GetVar");
     if (!call) return ReturnNumber(L, 0);
     const char* type = args.Text(2);
     bool missing = false;
@@ -205,13 +204,12 @@ int VM_GetVar(lua_State* L) {
     if (!variable) return ReturnNumber(L, 0);
     if (std::strcmp(type, "S") == 0) return ReturnString(L, variable->text.c_str());
     if (std::strcmp(type, "N") == 0) return ReturnNumber(L, variable->value);
-    Report(Mute::Never, "VM_GetVar:  Failed, can't resolve %s\n", type);
+    Report(kUnknownType, "VM_GetVar", type);
     return ReturnNumber(L, 0);
 }
 
-int VM_SetSaveFlag(lua_State* L) {
-    ScriptArgs args(L);
-    PathCall call = OnPath(L, args, "VM_SetSaveFlag", 2);
+int VM_SetSaveFlag(lua_State* L, const ScriptArgs& args) {
+    PathCall call = OnPath(L, args, "VM_SetSaveFlag");
     bool missing = false;
     if (!call) return 0;
     if (ScriptVariable* variable = FindVariable(*call.library, "VM_SetSaveFlag", call.path, &missing))
@@ -219,33 +217,69 @@ int VM_SetSaveFlag(lua_State* L) {
     return 0;
 }
 
-// Registration order as the content expects: the VM_ rows sit between
-// DL_ClearActiveEntity and DL_IndexDLObject. The image loaders of the
-// resource family come after this table.
-const LuaFunctionRow kRows[] = {
-    {"DL_AddPath", DL_AddPath},
-    {"DL_SetActiveObject", DL_SetActiveObject},
-    {"DL_Purge", DL_Purge},
-    {"DL_Exists", DL_Exists},
-    {"DL_PushActiveEntity", DL_PushActiveEntity},
-    {"DL_PopActiveEntity", DL_PopActiveEntity},
-    {"DL_PopActiveObject", DL_PopActiveEntity},
-    {"DL_ActiveIsValid", DL_ActiveIsValid},
-    {"DL_GetActiveObjectType", DL_GetActiveObjectType},
-    {"DL_ClearActiveEntity", DL_ClearActiveEntity},
-    {"VM_Exists", VM_Exists},
-    {"VM_SetVar", VM_SetVar},
-    {"VM_RemVar", VM_RemVar},
-    {"VM_GetVar", VM_GetVar},
-    {"VM_SetSaveFlag", VM_SetSaveFlag},
-    {"DL_IndexDLObject", DL_IndexDLObject},
-    {"DL_PushIndexedObject", DL_PushIndexedObject},
-    {"DL_ClearPointerIndex", DL_ClearPointerIndex},
-    {"DL_PrintSysVars", DL_PrintSysVars},
+// The order of the page: the VM_ rows sit between DL_ClearActiveEntity and
+// DL_IndexDLObject, where the content has always registered them. The image
+// loaders of the resource family come after this family.
+constexpr ScriptFunction kRows[] = {
+    {"DL_AddPath", DL_AddPath, "path", "",
+     "Makes the section, catalogue and heading the path names where they are missing (never an entry).",
+     kFamilyChecked},
+    {"DL_SetActiveObject", DL_SetActiveObject, "path", "",
+     "Makes the object at the path the active object, or nothing active when there is none.", kFamilyChecked},
+    {"DL_Purge", DL_Purge, "path, keep objects", "",
+     "Removes what the path names (\"ALL\" empties the library; otherwise the entry, or the deepest level "
+     "named), destroying its objects unless `keep objects` is true; the active object and its stack are "
+     "cleared.",
+     kFamilyChecked},
+    {"DL_PushActiveEntity", DL_PushActiveEntity, "", "",
+     "Saves the active object on the stack; nothing is active afterwards.", kUnchecked},
+    {"DL_PopActiveEntity", DL_PopActiveEntity, "", "",
+     "Makes the newest saved object active again and drops it from the stack (nothing active when the stack "
+     "is empty).",
+     kUnchecked},
+    {"DL_PopActiveObject", DL_PopActiveEntity, "", "", "The same as DL_PopActiveEntity.", kUnchecked},
+    {"DL_ActiveIsValid", DL_ActiveIsValid, "", "bool", "Whether there is an active object.", kUnchecked},
+    {"DL_GetActiveObjectType", DL_GetActiveObjectType, "", "type",
+     "The active object's type number, or -1 (with a warning) when nothing is active.", kUnchecked},
+    {"DL_ClearActiveEntity", DL_ClearActiveEntity, "", "", "Leaves nothing active; the stack is kept.",
+     kUnchecked},
+    {"VM_SetVar", VM_SetVar, "path, type, value", "",
+     "Sets the script variable at the path, making it (and its path) when missing: type \"S\" sets its text, "
+     "\"N\" its number, any other type only makes it.",
+     kFamilyChecked},
+    {"VM_RemVar", VM_RemVar, "path", "",
+     "Removes the entry at the path, variable or not, destroying what the library owned.", kFamilyChecked},
+    {"VM_GetVar", VM_GetVar, "path, type", "value",
+     "The script variable's text (type \"S\", \"NULL\" until set) or number (type \"N\"); 0 when there is no "
+     "variable at the path.",
+     Refusal{&kFamilyBadArgs, Result::Number, 0}},
+    {"VM_SetSaveFlag", VM_SetSaveFlag, "path, saved", "",
+     "Whether the script variable at the path is saved with the game.", kFamilyChecked},
+    {"DL_IndexDLObject", DL_IndexDLObject, "", "index",
+     "Gives the active object a numbered handle and returns it (0 when nothing is active).", kUnchecked},
+    {"DL_PushIndexedObject", DL_PushIndexedObject, "index", "",
+     "Makes the object with that handle the active object (nothing active when no object has it).",
+     kFamilyChecked},
+    {"DL_ClearPointerIndex", DL_ClearPointerIndex, "", "", "Forgets every numbered handle.", kUnchecked},
+    {"DL_PrintSysVars", DL_PrintSysVars, "path", "", "Does nothing; kept for the scripts that call it.",
+     kFamilyChecked},
 };
+
+const FunctionMessage* const kMessages[] = {&kWrongType, &kUnknownType};
+
+const ScriptFamily kFamily{
+    "Data library",
+    "The program-wide registry of loaded resources and scripted objects, found by paths "
+    "\"Root/Section/Catalogue/Heading/Entry\" (the first component is a label and is skipped). It holds the "
+    "active object, which most other families act on, the stack of earlier active objects, numbered handles "
+    "on objects, and the script variables (VM_): a text, a number and a save flag at a path. A path that is "
+    "neither text nor a number counts as an invalid argument list.",
+    kRows, kMessages};
 
 }  // namespace
 
 void RegisterDataLibraryFunctions(lua_State* L, DataLibrary* const* library) {
-    RegisterFunctionsWithSlot(L, kRows, library);
+    RegisterFamilyWithSlot(L, kFamily, library);
+    const LuaFunctionRow kNotYetRows[] = {{"DL_Exists", DL_Exists}, {"VM_Exists", VM_Exists}};
+    RegisterFunctionsWithSlot(L, kNotYetRows, library);
 }

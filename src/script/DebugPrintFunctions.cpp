@@ -47,6 +47,10 @@ int Debug_DropEventsLua(lua_State*) {
     return 0;
 }
 
+// Hand-over: the family stays plain Lua functions until the rows can say a
+// refusal that prints nothing: a call with the wrong count (or unreadable
+// arguments) is dropped silently, so a trace line never turns into a failure
+// message of its own, and a Refusal with a message always prints it.
 const LuaFunctionRow kFunctions[] = {
     {"Debug_PushPrint", Debug_PushPrintLua},
     {"Debug_PushPrintS", Debug_PushPrintSLua},

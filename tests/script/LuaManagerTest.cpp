@@ -179,6 +179,40 @@ TEST_F(LuaManagerTest, MacrosThroughLua) {
     EXPECT_EQ(Global("x"), "nil");
 }
 
+// Each LM_ function takes the counts it always took: a refused call prints the
+// shared message and returns what it always returned, an accepted one with
+// extra arguments ignores them, and the unchecked ones never print.
+TEST_F(LuaManagerTest, ArgumentCountsAndWhatARefusedCallReturns) {
+    const std::string refused = ": Failed, invalid argument list\n";
+    struct Case {
+        const char* code;
+        const char* message;  // "" for none, else the function whose refusal prints
+        const char* result;
+    } cases[] = {
+        {"result = LM_GetRandomNumber(1, 2, 3)", "LM_GetRandomNumber", "0"},
+        {"result = LM_GetRandomNumber(setmetatable({}, { __tostring = error }), 5)", "LM_GetRandomNumber", "0"},
+        {"result = LM_BootTarballMode()", "LM_BootTarballMode", "nil"},
+        {"result = LM_BootTarballMode('a.clf', 'b.clf')", "LM_BootTarballMode", "nil"},
+        {"result = LM_NewMacro('Count')", "LM_NewMacro", "nil"},
+        {"result = LM_AppendMacro('Count')", "LM_AppendMacro", "nil"},
+        {"result = LM_Call()", "LM_Call", "nil"},
+        {"LM_NewMacro('Count', 'result = \"%0\"', 'ignored') LM_AppendMacro('Count', 'result = result .. \"+\"', 1) "
+         "LM_Call('Count', 'x')",
+         "", "x+"},
+        {"result = LM_IsTarball(1, 2)", "", "false"},
+        {"result = LM_GetNumOfArgs({})", "", "0"},
+        {"result = LM_GetCallStack()", "", ""},  // depth 0: the running chunk
+        {"LM_SetSilenceFlag() result = 1", "", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Run("result = nil");
+        CaptureStderr();
+        EXPECT_EQ(Run(c.code), c.result);
+        EXPECT_EQ(GetCapturedStderr(), c.message[0] ? c.message + refused : std::string());
+    }
+}
+
 TEST_F(LuaManagerTest, CallStackNamesTheRunningScript) {
     std::string inner = WriteScript("inner.lua", "innerTop = LM_GetCallStack(0) outerName = LM_GetCallStack(1)");
     std::string outer = WriteScript("outer.lua", "LM_ExecuteScript('" + inner + "')");
