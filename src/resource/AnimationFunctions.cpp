@@ -19,6 +19,9 @@
 
 namespace {
 
+constexpr FunctionMessage kBadArgsMessage{"%s: Failed, invalid argument list\n", Mute::Never};
+constexpr FunctionMessage kInvalidObject{"%s: Failed, invalid object\n", Mute::Never};
+
 // The library entry at the path argument as a bitmap. Anything else there
 // (or no path at all) leaves the frame empty rather than showing an object
 // of the wrong kind; the library reports a missing path itself.
@@ -55,61 +58,71 @@ int SetTicksPerFrame(lua_State*, const ScriptArgs& args, CorvelAnimation& animat
     return 0;
 }
 
-const PropertyRow<CorvelAnimation> kProperties[] = {
-    {"TotalFrames", 2, SetTotalFrames},
-    {"ManualTiming", 2, SetManualTiming},
-    {"Frame", 3, SetFrame},
-    {"Frame", 4, SetFrameWithDuration},
-    {"TicksPerFrame", 2, SetTicksPerFrame},
+const ScriptProperty<CorvelAnimation> kProperties[] = {
+    {"TotalFrames", "count", "", SetTotalFrames, "Replaces the frames with `count` empty ones."},
+    {"ManualTiming", "bool", "", SetManualTiming,
+     "On: each frame lasts the ticks given with it (one until set); off: every frame lasts TicksPerFrame."},
+    {"Frame", "index, bitmap path", "", SetFrame,
+     "Shows the bitmap at that library path as frame `index` (from 0); anything but a bitmap leaves it empty."},
+    {"Frame", "index, bitmap path, ticks", "", SetFrameWithDuration,
+     "The same, lasting `ticks`; only while ManualTiming is on."},
+    {"TicksPerFrame", "ticks", "", SetTicksPerFrame,
+     "How long each frame shows without manual timing; 0 or less counts as 1, fractions are kept."},
 };
 
-constexpr FunctionMessage kBadArgsMessage{"%s: Failed, invalid argument list\n", Mute::Never};
-constexpr FunctionMessage kInvalidObject{"%s: Failed, invalid object\n", Mute::Never};
+// Anything but an animation is "invalid object", whatever else is active.
+CorvelAnimation* ActiveAnimation(lua_State*, const char* function) {
+    return ActiveAs<CorvelAnimation>(function, TypeIn<ObjectType::kAnimation>, kInvalidObject);
+}
 
-const PropertyTable<CorvelAnimation> kPropertyTable{
-    "Anim_SetProperty", kProperties, [](lua_State*, const char* function, const char* name, int) {
-        Report(Mute::Never, "%s:  Failed to resolve %s\n", function, name);
-        return 0;
-    }};
+const PropertySet<CorvelAnimation> kSetterSet{"Anim_SetProperty", kProperties, ActiveAnimation,
+                                              NoMatch{"%s:  Failed to resolve %s\n", Mute::Never, Result::Nothing}};
 
-int Anim_Create(lua_State* L) {
-    ScriptArgs args(L);
+// The script pops after building the animation whatever happened: a failed
+// call pushes anyway, with nothing active, so its pop stays balanced and its
+// property calls say "invalid object" instead of changing whatever was
+// active before.
+int PushNothing(DataLibrary* library) {
+    if (library) library->PushActiveEntity(nullptr);
+    return 0;
+}
+
+int Anim_Create(lua_State* L, const ScriptArgs& args) {
     DataLibrary* library = ScriptLibrary();
-    const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
+    if (!ArgsFit(L, args)) return PushNothing(library);
+    const char* path = args.TextOrNull(1);
     if (!path) {
         Report(kBadArgsMessage, "Anim_Create");
-        // The script pops after building the animation whatever happened:
-        // push anyway, with nothing active, so its pop stays balanced and
-        // its property calls say "invalid object" instead of changing
-        // whatever was active before.
-        if (library) library->PushActiveEntity(nullptr);
-        return 0;
+        return PushNothing(library);
     }
     if (!library) return 0;
     auto animation = std::make_unique<CorvelAnimation>();
     // Under a heading that does not exist nothing is stored; the animation
     // then dies here instead of becoming an active object nobody owns.
-    if (!library->AddEntry(path, animation.get(), &DeleteAnimation)) {
-        library->PushActiveEntity(nullptr);
-        return 0;
-    }
+    if (!library->AddEntry(path, animation.get(), &DeleteAnimation)) return PushNothing(library);
     library->PushActiveEntity(animation.release());
     return 0;
 }
 
-int Anim_SetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "Anim_SetProperty", 1, kBadArgsMessage)) return 0;
-    CorvelAnimation* animation =
-        ActiveAs<CorvelAnimation>("Anim_SetProperty", TypeIn<ObjectType::kAnimation>, kInvalidObject);
-    return animation ? DispatchProperty(L, args, kPropertyTable, *animation) : 0;
-}
-
-const LuaFunctionRow kRows[] = {
-    {"Anim_Create", Anim_Create},
-    {"Anim_SetProperty", Anim_SetProperty},
+constexpr ScriptFunction kRows[] = {
+    {"Anim_Create", Anim_Create, "path", "",
+     "Makes an empty animation at a data library path and pushes it as the active object for Anim_SetProperty; "
+     "the script pops it when done. A failed call (a path that is not text counts as a wrong count) still pushes, "
+     "with nothing active, so the pop stays balanced.",
+     Refusal{&kBadArgsMessage, Result::Nothing, 0, true}},
+    {"Anim_SetProperty", kSetterSet, "name, ...", "", "Sets a property of the active animation.",
+     Refusal{&kBadArgsMessage}},
 };
+
+const FunctionMessage* const kMessages[] = {&kInvalidObject};
+
+const ScriptFamily kFamily{
+    "Animations",
+    "Animations are cycles of bitmaps from the data library, stored under their own library path. A script "
+    "makes one with Anim_Create, fills it through Anim_SetProperty while it is the active object, then pops it. "
+    "Every message of the family prints even when the silence flag is set.",
+    kRows, kMessages};
 
 }  // namespace
 
-void RegisterAnimationFunctions(lua_State* L) { RegisterFunctions(L, kRows); }
+void RegisterAnimationFunctions(lua_State* L) { RegisterFamily(L, kFamily); }

@@ -25,9 +25,14 @@ bool Register(const char* path, std::unique_ptr<T> object) {
     return true;
 }
 
-int DL_LoadBitmap(lua_State* L) {
-    ScriptArgs args(L);
-    const char* file = args.Count() == 2 && args.Readable() ? args.TextOrNull(1) : nullptr;
+constexpr FunctionMessage kNoBitmap{"%s:  Failed, no Bitmap named %s found.\n", Mute::Never};
+constexpr FunctionMessage kNoPalette{"%s:  Failed, no Palette named %s found.\n", Mute::Never};
+constexpr FunctionMessage kPlacedBitmap{"Placed bitmap %s to %s, %i %i\n", Mute::Never};
+
+// Both arguments must be text: a table as the file name is refused like a
+// wrong count.
+int DL_LoadBitmap(lua_State*, const ScriptArgs& args) {
+    const char* file = args.TextOrNull(1);
     const char* path = file ? args.TextOrNull(2) : nullptr;
     if (!path) {
         Report(kFamilyBadArgs, "DL_LoadBitmap");
@@ -38,45 +43,53 @@ int DL_LoadBitmap(lua_State* L) {
     return 0;
 }
 
-int DL_ExtractBitmap(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "DL_ExtractBitmap", 2)) return 0;
+int DL_ExtractBitmap(lua_State* L, const ScriptArgs& args) {
     const char* name = args.Text(1);
     const char* path = args.Text(2);
     CorvelLumpManager* lumps = OwnerInSlot<CorvelLumpManager>(L);
     std::unique_ptr<Bitmap> bitmap = lumps ? ExtractBitmap(*lumps, name) : nullptr;
     if (!bitmap) {
-        Report(Mute::Never, "DL_ExtractBitmap:  Failed, no Bitmap named %s found.\n", name);
+        Report(kNoBitmap, "DL_ExtractBitmap", name);
         return 0;
     }
     const int32_t width = bitmap->GetWidth(), height = bitmap->GetHeight();
-    if (Register(path, std::move(bitmap)))
-        Report(Mute::Never, "Placed bitmap %s to %s, %i %i\n", name, path, width, height);
+    if (Register(path, std::move(bitmap))) Report(kPlacedBitmap, name, path, width, height);
     return 0;
 }
 
-int DL_ExtractPalette(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "DL_ExtractPalette", 2)) return 0;
+int DL_ExtractPalette(lua_State* L, const ScriptArgs& args) {
     const char* name = args.Text(1);
     CorvelLumpManager* lumps = OwnerInSlot<CorvelLumpManager>(L);
     std::unique_ptr<Palette> palette = lumps ? ExtractPalette(*lumps, name) : nullptr;
     if (!palette) {
-        Report(Mute::Never, "DL_ExtractPalette:  Failed, no Palette named %s found.\n", name);
+        Report(kNoPalette, "DL_ExtractPalette", name);
         return 0;
     }
     Register(args.Text(2), std::move(palette));
     return 0;
 }
 
-const LuaFunctionRow kRows[] = {
-    {"DL_LoadBitmap", DL_LoadBitmap},
-    {"DL_ExtractBitmap", DL_ExtractBitmap},
-    {"DL_ExtractPalette", DL_ExtractPalette},
+constexpr ScriptFunction kRows[] = {
+    {"DL_LoadBitmap", DL_LoadBitmap, "file, path", "",
+     "Decodes the image file (PNG or another kind Allegro reads) into a bitmap at a data library path; a file that does not decode still "
+     "leaves a bitmap there, which draws nothing. Arguments that are not text count as a wrong count.",
+     kFamilyChecked},
+    {"DL_ExtractBitmap", DL_ExtractBitmap, "lump, path", "",
+     "Reads the named image lump of the open lump file into a bitmap at a data library path, and logs the bitmap's size."},
+    {"DL_ExtractPalette", DL_ExtractPalette, "lump, path", "",
+     "Reads the named palette lump of the open lump file (its colour swap sets) to a data library path."},
 };
+
+const FunctionMessage* const kMessages[] = {&kNoBitmap, &kNoPalette, &kPlacedBitmap};
+
+const ScriptFamily kFamily{
+    "Image loaders",
+    "Bitmaps and palettes put into the data library, from image files or from the lumps of the lump file "
+    "CLF_Open opened. A path whose heading does not exist stores nothing.",
+    kRows, kMessages};
 
 }  // namespace
 
 void RegisterImageLoaderFunctions(lua_State* L, CorvelLumpManager* const* lumps) {
-    RegisterFunctionsWithSlot(L, kRows, lumps);
+    RegisterFamilyWithSlot(L, kFamily, lumps);
 }

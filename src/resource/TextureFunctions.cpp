@@ -14,27 +14,35 @@ int SetDefault(lua_State*, const ScriptArgs& args, TextureDefaults& defaults) {
     return 0;
 }
 
-const PropertyRow<TextureDefaults> kProperties[] = {
-    {"MagFilter", 2, SetDefault<&TextureDefaults::magFilter>},
-    {"MinFilter", 2, SetDefault<&TextureDefaults::minFilter>},
-    {"Wrap S", 2, SetDefault<&TextureDefaults::wrapS>},
-    {"Wrap T", 2, SetDefault<&TextureDefaults::wrapT>},
+const ScriptProperty<TextureDefaults> kProperties[] = {
+    {"MagFilter", "filter", "", SetDefault<&TextureDefaults::magFilter>,
+     "The filter for magnified textures (GL_NEAREST at start)."},
+    {"MinFilter", "filter", "", SetDefault<&TextureDefaults::minFilter>,
+     "The filter for minified textures (GL_NEAREST at start)."},
+    {"Wrap S", "mode", "", SetDefault<&TextureDefaults::wrapS>,
+     "The horizontal wrap mode (GL_CLAMP_TO_BORDER at start)."},
+    {"Wrap T", "mode", "", SetDefault<&TextureDefaults::wrapT>,
+     "The vertical wrap mode (GL_CLAMP_TO_BORDER at start)."},
 };
+
+TextureDefaults* Defaults(lua_State*, const char*) { return &GetTextureDefaults(); }
 
 // Other names (a "Wrap R", say) are ignored without a word.
-const PropertyTable<TextureDefaults> kPropertyTable{
-    "ALB_SetTextureProperty", kProperties, [](lua_State*, const char*, const char*, int) { return 0; }};
+const PropertySet<TextureDefaults> kSetterSet{"ALB_SetTextureProperty", kProperties, Defaults,
+                                              NoMatch{nullptr, Mute::Never, Result::Nothing}};
 
-int ALB_SetTextureProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "ALB_SetTextureProperty", 2)) return 0;
-    return DispatchProperty(L, args, kPropertyTable, GetTextureDefaults());
-}
-
-const LuaFunctionRow kRows[] = {
-    {"ALB_SetTextureProperty", ALB_SetTextureProperty},
+constexpr ScriptFunction kRows[] = {
+    {"ALB_SetTextureProperty", kSetterSet, "name, value", "",
+     "Sets a texture parameter that images read from now on are uploaded with; the value is a GL constant "
+     "(DM_GetEnumeration)."},
 };
+
+const ScriptFamily kFamily{
+    "Texture defaults",
+    "The GL texture parameters (filters and wrap modes) that bitmaps are uploaded with. Each image keeps the "
+    "defaults in effect when it was read, so a change affects only images read after it.",
+    kRows};
 
 }  // namespace
 
-void RegisterTextureFunctions(lua_State* L) { RegisterFunctions(L, kRows); }
+void RegisterTextureFunctions(lua_State* L) { RegisterFamily(L, kFamily); }
