@@ -13,10 +13,8 @@
 
 #include <lua.hpp>
 
-#include <cstring>
 #include <memory>
 
-#include "core/DebugPrint.h"
 #include "gui/TransitionExecutors.h"
 #include "gui/TransitionManager.h"
 #include "script/DataLibrary.h"
@@ -41,44 +39,70 @@ void DropUnusedSetup(TransitionManager& manager, DataLibrary* library) {
     manager.TakeSetup();
 }
 
-int TM_SetupTransition(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "TM_SetupTransition", 1)) return 0;
+// Both property sets say an unknown name or count with this message.
+constexpr FunctionMessage kCannotResolve{"%s: Error, cannot resolve %s with %i args\n", Mute::Never};
+constexpr NoMatch kCannotResolveMatch{kCannotResolve.format, kCannotResolve.mute, Result::Nothing};
+
+// --- The kinds of transition TM_SetupTransition makes
+
+// The new executor is the transition manager's until it is executed.
+int SetUpMapTarget(lua_State* L, const ScriptArgs&) {
+    TransitionManager* manager = Manager(L);
+    DataLibrary* library = ScriptLibrary();
+    if (manager && library) library->PushActiveEntity(manager->BeginSetup(std::make_unique<TransExec_AnyToMap>()));
+    return 0;
+}
+
+const ScriptProperty<TransitionManager> kKinds[] = {
+    {"MapTarget", "...", "", SetUpMapTarget,
+     "A fade out, a change to the level its \"MapPath\" names, and a fade in."},
+};
+
+TransitionManager* FindManager(lua_State* L, const char*) { return Manager(L); }
+
+const PropertySet<TransitionManager> kKindSet{"TM_SetupTransition", kKinds, FindManager, kCannotResolveMatch,
+                                              ObjectOrder::RowFirst};
+
+int TM_SetupTransition(lua_State* L, const ScriptArgs& args) {
     TransitionManager* manager = Manager(L);
     DataLibrary* library = ScriptLibrary();
     if (!manager || !library) return 0;
     DropUnusedSetup(*manager, library);
-    const char* kind = args.Text(1);
-    if (std::strcmp(kind, "MapTarget") != 0) {
-        library->SetActiveObject(static_cast<RootObject*>(nullptr));
-        Debug_ForcePrint("TM_SetupTransition: Error, cannot resolve %s with %i args\n", kind, args.Count());
-        return 0;
-    }
-    library->PushActiveEntity(manager->BeginSetup(std::make_unique<TransExec_AnyToMap>()));
+    // An unknown kind leaves no active object, so the properties set after
+    // it reach nothing.
+    if (!kKindSet.HasMatch(args)) library->SetActiveObject(static_cast<RootObject*>(nullptr));
+    return kKindSet.Dispatch(L, args);
+}
+
+// --- TM_ExecutorSetProperty
+
+int SetFadeSpeeds(lua_State* L, const ScriptArgs& args) {
+    if (TransitionManager* manager = Manager(L)) manager->SetFadeSpeeds(args.Float(2), args.Float(3));
     return 0;
 }
 
-int TM_ExecutorSetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "TM_ExecutorSetProperty", 1)) return 0;
-    TransitionManager* manager = Manager(L);
-    const char* name = args.Text(1);
-    const int count = args.Count();
-    if (std::strcmp(name, "FadeSpeeds") == 0 && count == 3) {
-        if (manager) manager->SetFadeSpeeds(args.Float(2), args.Float(3));
-        return 0;
-    }
-    if (std::strcmp(name, "MapPath") == 0 && count == 2) {
-        if (auto* toMap = dynamic_cast<TransExec_AnyToMap*>(ActiveExecutor())) {
-            toMap->SetMapPath(args.String(2));
-            return 0;
-        }
-    }
-    Debug_ForcePrint("TM_ExecutorSetProperty: Error, cannot resolve %s with %i args\n", name, count);
+int SetMapPath(lua_State*, const ScriptArgs& args, TransExec_AnyToMap& executor) {
+    executor.SetMapPath(args.String(2));
     return 0;
 }
 
-int TM_ExecTransition(lua_State* L) {
+const ScriptProperty<TransExec_AnyToMap> kExecutorSetters[] = {
+    {"FadeSpeeds", "out, in", "", SetFadeSpeeds,
+     "How much of the screen's cover each tick adds while fading out and takes away while fading in, for "
+     "this transition and later ones (0 or less: 0.1; at least 1/600)."},
+    {"MapPath", "level", "", SetMapPath, "The level the active to-level executor changes to."},
+};
+
+// Silent: a missing executor is reported as no match.
+TransExec_AnyToMap* FindToMapExecutor(lua_State*, const char*) {
+    return dynamic_cast<TransExec_AnyToMap*>(ActiveExecutor());
+}
+
+const PropertySet<TransExec_AnyToMap> kExecutorSetterSet{"TM_ExecutorSetProperty", kExecutorSetters,
+                                                         FindToMapExecutor, kCannotResolveMatch,
+                                                         ObjectOrder::RowFirstMissingIsNoMatch};
+
+int TM_ExecTransition(lua_State* L, const ScriptArgs&) {
     TransitionManager* manager = Manager(L);
     DataLibrary* library = ScriptLibrary();
     RootExecutor* executor = ActiveExecutor();
@@ -90,14 +114,29 @@ int TM_ExecTransition(lua_State* L) {
     return 0;
 }
 
-constexpr LuaFunctionRow kFunctions[] = {
-    {"TM_SetupTransition", TM_SetupTransition},
-    {"TM_ExecutorSetProperty", TM_ExecutorSetProperty},
-    {"TM_ExecTransition", TM_ExecTransition},
+constexpr ScriptFunction kRows[] = {
+    {"TM_SetupTransition", TM_SetupTransition, "kind, ...", "",
+     "Drops a set-up never executed, then sets up a transition of `kind` (\"MapTarget\", with any count) and "
+     "pushes its executor as the active object; any other kind prints the cannot-resolve message and leaves "
+     "no active object."},
+    {"TM_ExecutorSetProperty", kExecutorSetterSet, "name, ...", "", "Sets a property of the transition being set up."},
+    {"TM_ExecTransition", TM_ExecTransition, "", "",
+     "Starts the transition set up last when it is the active object, and pops the active object.", kUnchecked},
 };
+
+const FunctionMessage* const kMessages[] = {&kCannotResolve};
+
+const ScriptFamily kFamily{
+    "Transitions",
+    "A transition covers the screen, does its action (such as changing the level) and uncovers it again. A "
+    "script sets one up, gives it its properties and starts it: TM_SetupTransition(\"MapTarget\"), "
+    "TM_ExecutorSetProperty(\"MapPath\", \"Stage\"), optionally TM_ExecutorSetProperty(\"FadeSpeeds\", 0.05, "
+    "0.05), then TM_ExecTransition(). Setting up pushes the active object on the data library's stack and "
+    "starting pops it, so the stack is as it was once both have run.",
+    kRows, kMessages};
 
 }  // namespace
 
 void RegisterTransitionFunctions(lua_State* L, TransitionManager* const* manager) {
-    RegisterFunctionsWithSlot(L, kFunctions, manager);
+    RegisterFamilyWithSlot(L, kFamily, manager);
 }

@@ -43,6 +43,9 @@ TEST_F(CameraFunctionsTest, DimensionsAndTheGetterMessages) {
     EXPECT_EQ(Eval("t"), "20");
     EXPECT_EQ(Eval("r"), "490.5");
     EXPECT_EQ(Eval("b"), "380");
+    // "Dimensions" takes any count: what follows the name is ignored.
+    EXPECT_EQ(Run("n = select('#', Camera_GetProperty('Dimensions', 1, 2))"), "");
+    EXPECT_EQ(Eval("n"), "4");
     EXPECT_EQ(Run("n = select('#', Camera_GetProperty('Size'))"),
               "Camera_GetProperty: Error, could not resolve type Size\n");
     EXPECT_EQ(Eval("n"), "0");
@@ -237,8 +240,15 @@ TEST_F(CameraFunctionsTest, TheMapLinkReachesTheActiveCamera) {
     map_links::ResetCamera();
     map_links::CentreCameraOn(1.0f, 1.0f);
     EXPECT_FALSE(map_links::CameraBoundariesSet());
-    // Script calls without a registry do nothing.
-    EXPECT_EQ(Run("Camera_SetProperty('CurrentPos', 1, 1)\nCM_AddCamera('x')\nCamera_CallFunc('CenterOnPlayer')"), "");
+    // Script calls without a registry do nothing, and say nothing about
+    // names they would not know either; only the getter checks the name
+    // before it looks for the camera.
+    EXPECT_EQ(Run("Camera_SetProperty('CurrentPos', 1, 1)\nCM_AddCamera('x')\nCamera_CallFunc('CenterOnPlayer')\n"
+                  "Camera_SetProperty('Nope')\nCamera_CallFunc('Nope')"),
+              "");
+    EXPECT_EQ(Run("n = select('#', Camera_GetProperty('Dimensions'))"), "");
+    EXPECT_EQ(Eval("n"), "0");
+    EXPECT_EQ(Run("Camera_GetProperty('Size')"), "Camera_GetProperty: Error, could not resolve type Size\n");
 }
 
 // A tiled level's camera objects: a position zone becomes a four-corner

@@ -331,6 +331,30 @@ TEST_F(TransitionScriptTest, SetupsThatAreNeverExecutedLeaveTheStackBalanced) {
     EXPECT_EQ(library_.GetActiveObject(), &marker);
 }
 
+// "MapTarget" takes any count. An unknown kind still drops the pending
+// set-up, and leaves no active object for the properties that follow.
+TEST_F(TransitionScriptTest, AnUnknownKindLeavesNoActiveObject) {
+    RootObject marker;
+    library_.SetActiveObject(&marker);
+    const int depth = library_.StackSize();
+    EXPECT_EQ(Run("TM_SetupTransition('MapTarget', 'extra', 2)"), "");
+    EXPECT_EQ(library_.StackSize(), depth + 1);
+    ASSERT_NE(transitions_.GetSetup(), nullptr);
+    EXPECT_EQ(library_.GetActiveObject(), transitions_.GetSetup());
+
+    EXPECT_EQ(Run("TM_SetupTransition('maptarget', 1)"),
+              "TM_SetupTransition: Error, cannot resolve maptarget with 2 args\n");
+    EXPECT_EQ(transitions_.GetSetup(), nullptr);
+    EXPECT_EQ(library_.StackSize(), depth);
+    EXPECT_EQ(library_.GetActiveObject(), nullptr);
+    EXPECT_EQ(Run("TM_ExecutorSetProperty('FadeSpeeds', 0.25, 0.5)"), "") << "needs no executor";
+    EXPECT_EQ(transitions_.GetFadeOutSpeed(), 0.25f);
+    EXPECT_EQ(transitions_.GetFadeInSpeed(), 0.5f);
+    EXPECT_EQ(Run("TM_ExecutorSetProperty('MapPath', 'Room') TM_ExecTransition()"),
+              "TM_ExecutorSetProperty: Error, cannot resolve MapPath with 2 args\n");
+    EXPECT_EQ(transitions_.GetPhase(), TransitionManager::kIdle);
+}
+
 TEST_F(TransitionScriptTest, WrongCallsSayWhatWasWrongAndStartNothing) {
     struct Case {
         const char* code;
@@ -346,7 +370,7 @@ TEST_F(TransitionScriptTest, WrongCallsSayWhatWasWrongAndStartNothing) {
     for (const Case& c : cases) {
         const std::string err = Run(c.code);
         if (c.message) {
-            EXPECT_NE(err.find(c.message), std::string::npos) << c.code << "\n" << err;
+            EXPECT_EQ(err, std::string(c.message) + "\n") << c.code;
         } else {
             EXPECT_EQ(err, "") << c.code;
         }

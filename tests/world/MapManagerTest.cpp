@@ -446,6 +446,47 @@ TEST_F(MapManagerTest, ScriptFunctionsCheckTheirObjects) {
               std::string::npos);
     EXPECT_EQ(LuaNumber("select('#', MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0))"), 3);
     EXPECT_EQ(LuaNumber("select(2, MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0))"), 5);
+    // Both segments or nothing: a short or long list is refused, not read
+    // with zeros.
+    for (const char* call : {"MapM_GetLineIntercept()", "MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10)",
+                             "MapM_GetLineIntercept(0, 0, 10, 10, 0, 10, 10, 0, 1)"}) {
+        EXPECT_EQ(Run(std::string("n = select('#', ") + call + ")"),
+                  "MapM_GetLineIntercept: Failed, invalid argument list\n")
+            << call;
+        EXPECT_EQ(LuaNumber("n"), 0) << call;
+    }
+}
+
+// A pack property takes at least its values and ignores what follows; too
+// few values, or a name no property has, are passed over without a word.
+TEST_F(MapManagerTest, PackPropertiesTakeAtLeastTheirValues) {
+    Run("MapBGM_CreatePack('Sky')");
+    auto* pack = dynamic_cast<MapBGMPack*>(library_.GetActiveObject());
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(Run("MapBGM_SetPackProperty('Dimensions', 1, 2, 3, 4, 'extra')\n"
+                  "MapBGM_SetPackProperty('Depth', 5, 6)\n"
+                  "MapBGM_SetPackProperty('ScrollRates', 0.5, 0.25)\n"
+                  "MapBGM_SetPackProperty('Offsets', 7, 8, 9)\n"
+                  "MapBGM_SetPackProperty('Activate', 1, 2)"),
+              "");
+    EXPECT_EQ(pack->left, 1.0f);
+    EXPECT_EQ(pack->bottom, 4.0f);
+    EXPECT_EQ(pack->depth, 5.0f);
+    EXPECT_EQ(pack->scrollRateY, 0.25f);
+    EXPECT_EQ(pack->offsetX, 7.0f);
+    EXPECT_EQ(pack->offsetY, 8.0f);
+    EXPECT_FALSE(pack->active) << "a pack without a picture stays hidden";
+    EXPECT_EQ(Run("MapBGM_SetPackProperty('Dimensions', 9, 9, 9)\n"
+                  "MapBGM_SetPackProperty('Depth')\n"
+                  "MapBGM_SetPackProperty('Offsets', 1)\n"
+                  "MapBGM_SetPackProperty('depth', 1)\n"
+                  "MapBGM_SetPackProperty({}, 1)\n"
+                  "MapBGM_SetPackProperty('Sky', 1)"),
+              "");
+    EXPECT_EQ(pack->left, 1.0f);
+    EXPECT_EQ(pack->depth, 5.0f);
+    EXPECT_EQ(pack->offsetX, 7.0f);
+    EXPECT_EQ(Run("MapBGM_SetPackProperty()"), "MapBGM_SetPackProperty: Failed, invalid argument list\n");
 }
 
 // --- Where a level starts: the map's PlayerStart and camera start, and the
