@@ -227,4 +227,17 @@ TEST_F(DisplayScript, UnknownNameIsReportedEvenWhenSilenced) {
     EXPECT_EQ(err, "Error locating enumeration GL_WRAP_R\n");
 }
 
+// A script's message is a log line of its own, not part of whatever engine
+// trace is open around the call: it is not indented by the debug depth.
+TEST_F(DisplayScript, UnknownNameIsNotIndentedByAnOpenTrace) {
+    CreateHeadlessManager();
+    ::testing::internal::CaptureStderr();
+    Debug_PushPrint(true, "[Outer]\n");
+    Debug_PushPrint(true, "[Inner]\n");
+    ::testing::internal::GetCapturedStderr();
+    std::string err = RunCapturing("v = DM_GetEnumeration(\"GL_WRAP_R\")");
+    Debug_ResetForTests();
+    EXPECT_EQ(err, "Error locating enumeration GL_WRAP_R\n");
+}
+
 }  // namespace
