@@ -59,7 +59,7 @@ int RootZone_GetHitbox(lua_State* L, const ScriptArgs&) {
     return 4;
 }
 
-int RootZone_SetHitbox(lua_State* L, const ScriptArgs& args) {
+int RootZone_SetHitbox(lua_State*, const ScriptArgs& args) {
     if (RootZone* zone = ActiveZone("RootZone_SetHitbox"))
         zone->SetRectangle(args.Float(1), args.Float(2), args.Float(3), args.Float(4));
     return 0;

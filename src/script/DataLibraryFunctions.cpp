@@ -72,13 +72,9 @@ int DL_Purge(lua_State* L, const ScriptArgs& args) {
     return 0;
 }
 
-// Hand-over: DL_Exists and VM_Exists stay plain Lua functions until the rows
-// can say their refusals: both return false on a wrong argument list (a
-// Refusal returns nothing, nil or a number), and DL_Exists prints nothing
-// then (a Refusal with a message always prints it).
-int DL_Exists(lua_State* L) {
-    ScriptArgs args(L);
-    const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
+// A path that is no text is false, without a word.
+int DL_Exists(lua_State* L, const ScriptArgs& args) {
+    const char* path = args.TextOrNull(1);
     DataLibrary* library = Library(L);
     return ReturnBool(L, path && library && library->Exists(path));
 }
@@ -150,9 +146,8 @@ ScriptVariable* FindVariable(DataLibrary& library, const char* function, const c
     return variable;
 }
 
-int VM_Exists(lua_State* L) {
-    ScriptArgs args(L);
-    const char* path = args.Count() == 1 && args.Readable() ? args.TextOrNull(1) : nullptr;
+int VM_Exists(lua_State* L, const ScriptArgs& args) {
+    const char* path = args.TextOrNull(1);
     if (!path) Report(kFamilyBadArgs, "VM_Exists");
     DataLibrary* library = Library(L);
     if (!library || !path) return ReturnBool(L, false);
@@ -231,6 +226,10 @@ constexpr ScriptFunction kRows[] = {
      "named), destroying its objects unless `keep objects` is true; the active object and its stack are "
      "cleared.",
      kFamilyChecked},
+    {"DL_Exists", DL_Exists, "path", "bool", "Whether there is an entry at the path (false for a path that is no text).",
+     Refusal{&kNoMessage, Result::False}},
+    {"VM_Exists", VM_Exists, "path", "bool", "Whether there is an entry at the path, looked up without warnings.",
+     Refusal{&kFamilyBadArgs, Result::False}},
     {"DL_PushActiveEntity", DL_PushActiveEntity, "", "",
      "Saves the active object on the stack; nothing is active afterwards.", kUnchecked},
     {"DL_PopActiveEntity", DL_PopActiveEntity, "", "",
@@ -280,6 +279,4 @@ const ScriptFamily kFamily{
 
 void RegisterDataLibraryFunctions(lua_State* L, DataLibrary* const* library) {
     RegisterFamilyWithSlot(L, kFamily, library);
-    const LuaFunctionRow kNotYetRows[] = {{"DL_Exists", DL_Exists}, {"VM_Exists", VM_Exists}};
-    RegisterFunctionsWithSlot(L, kNotYetRows, library);
 }

@@ -10,56 +10,62 @@
 
 namespace {
 
-bool Takes(const ScriptArgs& args, int count) { return args.Count() == count && args.Readable(); }
-
-int Debug_PushPrintLua(lua_State* L) {
-    ScriptArgs args(L);
-    if (Takes(args, 2)) Debug_PushPrintText(args.Bool(1), args.Text(2));
+int Debug_PushPrintLua(lua_State*, const ScriptArgs& args) {
+    Debug_PushPrintText(args.Bool(1), args.Text(2));
     return 0;
 }
 
-int Debug_PushPrintSLua(lua_State* L) {
-    ScriptArgs args(L);
-    if (Takes(args, 2)) Debug_PushPrintSText(args.Text(1), args.Text(2));
+int Debug_PushPrintSLua(lua_State*, const ScriptArgs& args) {
+    Debug_PushPrintSText(args.Text(1), args.Text(2));
     return 0;
 }
 
-int Debug_PopPrintLua(lua_State* L) {
-    ScriptArgs args(L);
-    if (Takes(args, 1)) Debug_PopPrintText(args.Text(1));
+int Debug_PopPrintLua(lua_State*, const ScriptArgs& args) {
+    Debug_PopPrintText(args.Text(1));
     return 0;
 }
 
-int Debug_PrintLua(lua_State* L) {
-    ScriptArgs args(L);
-    if (Takes(args, 1)) Debug_PrintText(args.Text(1));
+int Debug_PrintLua(lua_State*, const ScriptArgs& args) {
+    Debug_PrintText(args.Text(1));
     return 0;
 }
 
-int Debug_ForcePrintLua(lua_State* L) {
-    ScriptArgs args(L);
-    if (Takes(args, 1)) Debug_ForcePrintText(args.Text(1));
+int Debug_ForcePrintLua(lua_State*, const ScriptArgs& args) {
+    Debug_ForcePrintText(args.Text(1));
     return 0;
 }
 
-int Debug_DropEventsLua(lua_State*) {
+int Debug_DropEventsLua(lua_State*, const ScriptArgs&) {
     Debug_DropEvents();
     return 0;
 }
 
-// Hand-over: the family stays plain Lua functions until the rows can say a
-// refusal that prints nothing: a call with the wrong count (or unreadable
-// arguments) is dropped silently, so a trace line never turns into a failure
-// message of its own, and a Refusal with a message always prints it.
-const LuaFunctionRow kFunctions[] = {
-    {"Debug_PushPrint", Debug_PushPrintLua},
-    {"Debug_PushPrintS", Debug_PushPrintSLua},
-    {"Debug_PopPrint", Debug_PopPrintLua},
-    {"Debug_Print", Debug_PrintLua},
-    {"Debug_ForcePrint", Debug_ForcePrintLua},
-    {"Debug_DropEvents", Debug_DropEventsLua},
+// A wrong count (or unreadable arguments) is dropped without a word, so a
+// trace line never turns into a failure message of its own.
+constexpr ScriptFunction kFunctions[] = {
+    {"Debug_PushPrint", Debug_PushPrintLua, "on, text", "",
+     "Opens a trace level that is on or off and prints the text when it is on.", kCheckedQuietly},
+    {"Debug_PushPrintS", Debug_PushPrintSLua, "channel, text", "",
+     "Opens a trace level that is on when the boolean option named by the channel is (\"TRUE\" always is), "
+     "printing the text when on.",
+     kCheckedQuietly},
+    {"Debug_PopPrint", Debug_PopPrintLua, "text", "", "Prints the text when the top level is on, then closes it.",
+     kCheckedQuietly},
+    {"Debug_Print", Debug_PrintLua, "text", "", "Prints the text when the top level is on, indented by the depth.",
+     kCheckedQuietly},
+    {"Debug_ForcePrint", Debug_ForcePrintLua, "text", "", "Prints the text whatever the levels, indented by the depth.",
+     kCheckedQuietly},
+    {"Debug_DropEvents", Debug_DropEventsLua, "", "", "Discards every input event waiting in the main queue.",
+     kUnchecked},
 };
+
+const ScriptFamily kFamily{
+    "Debug trace",
+    "Scripts trace through the same nested print stack as the engine, on standard error: each traced activity "
+    "opens a level when it begins and closes it when it ends, and lines are indented by the levels that are "
+    "on. Texts are printed verbatim (\"%\" stays as it is).",
+    kFunctions};
 
 }  // namespace
 
-void RegisterDebugFunctions(lua_State* L) { RegisterFunctions(L, kFunctions); }
+void RegisterDebugFunctions(lua_State* L) { RegisterFamily(L, kFamily); }

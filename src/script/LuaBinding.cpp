@@ -41,7 +41,7 @@ void Report(Mute mute, const char* format, ...) {
 }
 
 void ReportMessage(const FunctionMessage* message, ...) {
-    if (!message || (message->mute == Mute::WhenSilenced && g_silenced)) return;
+    if (!message || !message->format || (message->mute == Mute::WhenSilenced && g_silenced)) return;
     va_list args;
     va_start(args, message);
     std::vfprintf(stderr, message->format, args);
@@ -185,9 +185,10 @@ int CallRow(lua_State* L) {
     const auto* row = static_cast<const ScriptFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
     ScriptArgs args(L);
     const Refusal& refusal = row->refusal;
-    if (refusal.message && !refusal.checkedByFunction && !(args.Readable() && row->count.Fits(args.Count()))) {
+    if (refusal.message && !refusal.checkedByFunction &&
+        !((args.Readable() || refusal.anyValue) && row->count.Fits(args.Count()))) {
         Report(*refusal.message, row->name);
-        return PushResult(L, refusal.result, refusal.number);
+        return PushResult(L, refusal.result, refusal.number, refusal.text);
     }
     if (row->function) return row->function(L, args);
     return row->properties->Dispatch(L, args);
@@ -205,11 +206,13 @@ std::string ArgCount::Describe() const {
     return out;
 }
 
-int PushResult(lua_State* L, Result result, double number) {
+int PushResult(lua_State* L, Result result, double number, const char* text) {
     switch (result) {
         case Result::Nothing: return 0;
         case Result::Nil: return ReturnNil(L);
+        case Result::False: return ReturnBool(L, false);
         case Result::Number: return ReturnNumber(L, number);
+        case Result::Text: return ReturnString(L, text);
     }
     return 0;
 }
@@ -264,14 +267,14 @@ const ScriptFunction* CurrentFunction(lua_State* L) {
 bool ArgsFit(lua_State* L, const ScriptArgs& args) {
     const ScriptFunction* row = CurrentFunction(L);
     if (!row || !row->refusal.message) return true;
-    if (args.Readable() && row->count.Fits(args.Count())) return true;
+    if ((args.Readable() || row->refusal.anyValue) && row->count.Fits(args.Count())) return true;
     Report(*row->refusal.message, row->name);
     return false;
 }
 
 int RefuseCall(lua_State* L) {
     const ScriptFunction* row = CurrentFunction(L);
-    return row ? PushResult(L, row->refusal.result, row->refusal.number) : 0;
+    return row ? PushResult(L, row->refusal.result, row->refusal.number, row->refusal.text) : 0;
 }
 
 // --- Properties -----------------------------------------------------------------

@@ -16,8 +16,8 @@
 //       if (ControlManager* cm = OwnerInSlot<ControlManager>(L)) cm->Rebind(args.Text(1), args.Text(2), args.Text(3));
 //       return 0;
 //   }
-//   const ScriptFunction kRows[] = {
-//       {"CM_Rebind", CM_Rebind, "profile, control, key", "", "Binds a key to a control of a profile."},
+//   constexpr ScriptFunction kRows[] = {
+//       {"CM_Rebind", CM_Rebind, "control, first binding, second binding", "", "Binds a control to two keys."},
 //   };
 //
 // Argument texts: names separated by commas give an exact count ("x, y" is
@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "core/RootObject.h"
+#include "util/Numbers.h"
 
 class DataLibrary;
 
@@ -166,13 +167,7 @@ public:
     float Float(int index) const { return static_cast<float>(Double(index)); }
     // Counts, indices, flags, ids: truncated toward zero and clamped to the
     // int32 range, so out-of-range numbers never overflow.
-    int32_t Int(int index) const {
-        const double v = Double(index);
-        if (!(v == v)) return 0;  // NaN
-        if (v >= 2147483647.0) return INT32_MAX;
-        if (v <= -2147483648.0) return INT32_MIN;
-        return static_cast<int32_t>(v);
-    }
+    int32_t Int(int index) const { return TruncToInt(Double(index)); }
     // Lua truth: only nil and false (and an absent argument) are false.
     bool Bool(int index) const { return Has(index) && lua_toboolean(L_, index); }
 
@@ -369,7 +364,7 @@ private:
 };
 
 // What a refused call gives back to the script.
-enum class Result : uint8_t { Nothing, Nil, Number };
+enum class Result : uint8_t { Nothing, Nil, False, Number, Text };
 
 // What a call whose argument count does not fit its row prints and returns.
 struct Refusal {
@@ -381,14 +376,22 @@ struct Refusal {
     // The function checks the count itself (with ArgsFit), after work that
     // happens whatever the count.
     bool checkedByFunction = false;
+    // Result::Text's value.
+    const char* text = "";
+    // Only the count is checked: an argument whose conversion to text would
+    // run script code is taken as it is (the function must not convert it).
+    bool anyValue = false;
 };
+// A refusal that prints nothing.
+inline constexpr FunctionMessage kNoMessage{nullptr, Mute::Never};
 inline constexpr Refusal kChecked{&kBadArgs};
 inline constexpr Refusal kCheckedNil{&kBadArgs, Result::Nil};
+inline constexpr Refusal kCheckedQuietly{&kNoMessage};
 inline constexpr Refusal kFamilyChecked{&kFamilyBadArgs};
 inline constexpr Refusal kUnchecked{nullptr};
 
-// Pushes `result` and returns how many values that was.
-int PushResult(lua_State* L, Result result, double number = 0);
+// Pushes the refusal's result and returns how many values that was.
+int PushResult(lua_State* L, Result result, double number = 0, const char* text = "");
 
 class PropertySetInfo;
 using BoundFunction = int (*)(lua_State* L, const ScriptArgs& args);
@@ -406,6 +409,13 @@ struct ScriptFunction {
                              const char* returns, const char* doc, Refusal refusal = kChecked)
         : name(name), args(args), returns(returns), doc(doc), refusal(refusal), properties(&properties),
           count(args, 0) {}
+
+    // A function that works before or around its dispatch through
+    // `properties` (which it calls itself), the set shown in the reference.
+    consteval ScriptFunction(const char* name, BoundFunction function, const PropertySetInfo& properties,
+                             const char* args, const char* returns, const char* doc, Refusal refusal = kChecked)
+        : name(name), function(function), args(args), returns(returns), doc(doc), refusal(refusal),
+          properties(&properties), count(args, 0) {}
 
     const char* name;
     BoundFunction function = nullptr;

@@ -51,18 +51,10 @@ int LM_ExecuteScript(lua_State* L, const ScriptArgs& args) {
 
 int LM_GetNumOfArgs(lua_State* L, const ScriptArgs&) { return ReturnInteger(L, Manager(L)->GetArgumentCapacity()); }
 
-// Hand-over: LM_GetScriptArgument stays a plain Lua function until the rows
-// can say its refusal: a call with no argument prints kBadArgs and returns
-// the text "NULL" (a Refusal returns nothing, nil or a number), and any
-// argument is accepted, even one that cannot be read as text (a checked row
-// refuses those).
-int LM_GetScriptArgument(lua_State* L) {
-    ScriptArgs args(L);
+// Any argument is taken, even one that cannot be read as text: only its
+// number is read.
+int LM_GetScriptArgument(lua_State* L, const ScriptArgs& args) {
     const int count = args.Count();
-    if (count == 0) {
-        Report(kBadArgs, "LM_GetScriptArgument");
-        return ReturnString(L, "NULL");
-    }
     if (count >= 3) {
         // Nothing is converted; the call hands back its own last argument.
         lua_pushvalue(L, count);
@@ -116,6 +108,10 @@ constexpr ScriptFunction kRows[] = {
      "good)."},
     {"LM_GetNumOfArgs", LM_GetNumOfArgs, "", "count",
      "How many arguments the last script run was given (one list, shared by every running script).", kUnchecked},
+    {"LM_GetScriptArgument", LM_GetScriptArgument, "index[, as number, ...]", "argument",
+     "The running script's text argument by index (nil when there is none); with a second argument, as a "
+     "number (0 when there is none); with more, the last argument itself.",
+     Refusal{&kBadArgs, Result::Text, 0, false, "NULL", true}},
     {"LM_NewMacro", LM_NewMacro, "name, code, ...", "",
      "Makes a macro of Lua code under the name (any case), in which %0, %1... stand for LM_Call's arguments; "
      "a name already taken keeps its code. Extra arguments are ignored."},
@@ -137,6 +133,4 @@ const ScriptFamily kFamily{
 
 void RegisterLuaManagerFunctions(lua_State* L, LuaManager* manager) {
     RegisterFamilyWithOwner(L, kFamily, manager);
-    const LuaFunctionRow kNotYetRows[] = {{"LM_GetScriptArgument", LM_GetScriptArgument}};
-    RegisterFunctionsWithOwner(L, kNotYetRows, manager);
 }

@@ -28,10 +28,12 @@ std::string MessageText(const char* format) {
 
 std::string MuteNote(Mute mute) { return mute == Mute::WhenSilenced ? " (muted by `LM_SetSilenceFlag`)" : ""; }
 
-std::string ResultText(Result result, double number) {
+std::string ResultText(Result result, double number, const char* text = "") {
     switch (result) {
         case Result::Nothing: return "nothing";
         case Result::Nil: return "nil";
+        case Result::False: return "false";
+        case Result::Text: return std::string("\"") + text + "\"";
         case Result::Number: {
             std::string text = std::to_string(number);
             text.erase(text.find_last_not_of('0') + 1);
@@ -94,9 +96,12 @@ void WriteFunction(std::string& page, const ScriptFunction& row) {
     page += "\n\n" + std::string(row.doc) + "\n";
     const Refusal& refusal = row.refusal;
     if (refusal.message) {
-        page += "\nTakes " + CountText(row.count) + "; any other count prints " + MessageText(refusal.message->format) +
-                MuteNote(refusal.message->mute) + " and returns " + ResultText(refusal.result, refusal.number) +
-                ".\n";
+        page += "\nTakes " + CountText(row.count) + "; any other count";
+        if (!refusal.anyValue) page += " (or an argument with a `__tostring` metamethod)";
+        page += refusal.message->format ? " prints " + MessageText(refusal.message->format) +
+                                              MuteNote(refusal.message->mute) + " and returns "
+                                        : std::string(" does nothing and returns ");
+        page += ResultText(refusal.result, refusal.number, refusal.text) + ".\n";
     } else {
         page += "\nThe count is not checked: missing arguments read as nil, extra ones are ignored.\n";
     }

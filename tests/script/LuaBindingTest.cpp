@@ -336,7 +336,9 @@ TEST_F(LuaBindingTest, PropertyWordsCaseAtLeastAndNoObject) {
         g_global = 0;
         g_thingExists = c.thingExists;
         EXPECT_EQ(RunCapturing(c.call), c.message);
-        if (c.text) EXPECT_EQ(g_thing.*c.text, c.textValue);
+        if (c.text) {
+            EXPECT_EQ(g_thing.*c.text, c.textValue);
+        }
         EXPECT_EQ(g_thing.points, c.points);
         EXPECT_EQ(g_global, c.global);
     }
