@@ -35,37 +35,38 @@ int GetInterval(lua_State* L, const ScriptArgs&, AIAutoScript& script) {
     return ReturnInteger(L, script.GetInterval());
 }
 
-const PropertyRow<AIAutoScript> kSetters[] = {
-    {"ScriptPath", 2, SetScriptPath},
-    {"Interval", 2, SetInterval},
+const ScriptProperty<AIAutoScript> kSetters[] = {
+    {"ScriptPath", "path", "", SetScriptPath, "The script it runs."},
+    {"Interval", "ticks", "", SetInterval, "Runs the script every that many ticks; 0 or less keeps the interval."},
 };
 
-const PropertyRow<AIAutoScript> kGetters[] = {
-    {"ScriptPath", 1, GetScriptPath},
-    {"Interval", 1, GetInterval},
+const ScriptProperty<AIAutoScript> kGetters[] = {
+    {"ScriptPath", "", "path", GetScriptPath, "The script it runs; nil when none is set."},
+    {"Interval", "", "ticks", GetInterval, "How many ticks apart its runs are."},
 };
 
-const PropertyTable<AIAutoScript> kSetterTable{
-    "AIAutoScript_SetProperty", kSetters, [](lua_State*, const char*, const char* name, int totalArgs) {
-        Report(Mute::Never, "AIAutoScript SetProperty: Error, could not resolve %s with %i args\n", name, totalArgs);
-        return 0;
-    }};
+constexpr auto AutoScriptFinder = FindActive<AIAutoScript, TypeIn<ObjectType::kAutoScript>>;
+
+// The family's own no-match lines name it "AIAutoScript SetProperty" and
+// "AIAutoScript GetProperty", not by the function's Lua name: "%.0s" takes
+// the name the no-match line is handed first and prints none of it.
+const PropertySet<AIAutoScript> kSetterSet{
+    "AIAutoScript_SetProperty", kSetters, AutoScriptFinder,
+    NoMatch{"%.0sAIAutoScript SetProperty: Error, could not resolve %s with %i args\n", Mute::Never,
+            Result::Nothing}};
 
 // An unknown name gives no result at all (not even nil).
-const PropertyTable<AIAutoScript> kGetterTable{
-    "AIAutoScript_GetProperty", kGetters, [](lua_State*, const char*, const char* name, int) {
-        Report(Mute::Never, "AIAutoScript GetProperty: Error, could not resolve %s.\n", name);
-        return 0;
-    }};
+const PropertySet<AIAutoScript> kGetterSet{
+    "AIAutoScript_GetProperty", kGetters, AutoScriptFinder,
+    NoMatch{"%.0sAIAutoScript GetProperty: Error, could not resolve %s.\n", Mute::Never, Result::Nothing}};
 
-int AIAutoScript_Create(lua_State* L) {
-    ScriptArgs args(L);
+int AIAutoScript_Create(lua_State* L, const ScriptArgs& args) {
     DataLibrary* library = ScriptLibrary();
     // The creator's active object is saved even when the call then fails
     // (nothing is active until the new object is).
     if (library) library->PushActiveEntity(nullptr);
-    const int count = args.Count();
-    const char* name = args.Readable() && (count == 1 || count == 4) ? args.TextOrNull(1) : nullptr;
+    if (!ArgsFit(L, args)) return RefuseCall(L);
+    const char* name = args.TextOrNull(1);
     if (!name) {
         Report(kBadArgs, "AIAutoScript_Create");
         return 0;
@@ -73,6 +74,7 @@ int AIAutoScript_Create(lua_State* L) {
     // Nobody to own it: it must not outlive this call as the active object.
     EntityManager* manager = OwnerInSlot<EntityManager>(L);
     if (!manager) return 0;
+    const int count = args.Count();
     auto script = std::make_unique<AIAutoScript>();
     script->SetName(name);
     const bool runNow = count == 4 && args.Bool(4);
@@ -87,28 +89,35 @@ int AIAutoScript_Create(lua_State* L) {
     return 0;
 }
 
-int AIAutoScript_SetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgsAtLeast(args, "AIAutoScript_SetProperty", 1)) return 0;
-    AIAutoScript* script = ActiveAutoScript("AIAutoScript_SetProperty");
-    return script ? DispatchProperty(L, args, kSetterTable, *script) : 0;
+// Something other than an auto-script active gives nil, unlike an unknown
+// name: the object is looked for here, before the set's dispatch.
+int AIAutoScript_GetProperty(lua_State* L, const ScriptArgs& args) {
+    if (!ActiveAutoScript("AIAutoScript_GetProperty")) return ReturnNil(L);
+    return kGetterSet.Dispatch(L, args);
 }
 
-int AIAutoScript_GetProperty(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "AIAutoScript_GetProperty", 1)) return ReturnNil(L);
-    AIAutoScript* script = ActiveAutoScript("AIAutoScript_GetProperty");
-    return script ? DispatchProperty(L, args, kGetterTable, *script) : ReturnNil(L);
-}
-
-const LuaFunctionRow kRows[] = {
-    {"AIAutoScript_Create", AIAutoScript_Create},
-    {"AIAutoScript_SetProperty", AIAutoScript_SetProperty},
-    {"AIAutoScript_GetProperty", AIAutoScript_GetProperty},
+constexpr ScriptFunction kRows[] = {
+    {"AIAutoScript_Create", AIAutoScript_Create, "name[, script path, interval, run now]", "",
+     "Makes an auto-script, an entity that runs a script every `interval` ticks (every tick until set) with "
+     "itself as the active object, and makes it the active object; `run now` runs the script once at once. The "
+     "creator's active object is pushed first, even when the call fails, so the script's pop stays balanced.",
+     Refusal{&kBadArgs, Result::Nothing, 0, true}},
+    {"AIAutoScript_SetProperty", kSetterSet, "name, ...", "", "Sets a property of the active auto-script."},
+    {"AIAutoScript_GetProperty", AIAutoScript_GetProperty, kGetterSet, "name", "the property's values",
+     "Reads a property of the active auto-script; nil when something else is active.", kCheckedNil},
 };
+
+const FunctionMessage* const kMessages[] = {&kWrongType};
+
+const ScriptFamily kFamily{
+    "Auto-scripts",
+    "Auto-scripts are entities that only run a script on a timer, with themselves as the active object, so "
+    "the RE_ functions act on them. They are made here and their script and interval read or changed while "
+    "they are the active object.",
+    kRows, kMessages};
 
 }  // namespace
 
 void RegisterAutoScriptFunctions(lua_State* L, EntityManager* const* manager) {
-    RegisterFunctionsWithSlot(L, kRows, manager);
+    RegisterFamilyWithSlot(L, kFamily, manager);
 }
