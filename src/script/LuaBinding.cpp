@@ -3,7 +3,6 @@
 #include "core/GlobalState.h"
 #include "script/DataLibrary.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -13,18 +12,6 @@
 
 namespace {
 bool g_silenced = false;
-}
-
-void RegisterFunctions(lua_State* L, std::span<const LuaFunctionRow> rows) {
-    for (const LuaFunctionRow& row : rows) lua_register(L, row.name, row.function);
-}
-
-void RegisterFunctionsWithOwner(lua_State* L, std::span<const LuaFunctionRow> rows, void* owner) {
-    for (const LuaFunctionRow& row : rows) {
-        lua_pushlightuserdata(L, owner);
-        lua_pushcclosure(L, row.function, 1);
-        lua_setglobal(L, row.name);
-    }
 }
 
 // --- Messages -----------------------------------------------------------------
@@ -46,16 +33,6 @@ void ReportMessage(const FunctionMessage* message, ...) {
     va_start(args, message);
     std::vfprintf(stderr, message->format, args);
     va_end(args);
-}
-
-int SetterNoMatch(lua_State*, const char* function, const char* name, int totalArgs) {
-    Report(Mute::WhenSilenced, "%s: Failed, cannot resolve %s with %i args.\n", function, name, totalArgs);
-    return 0;
-}
-
-int GetterNoMatch(lua_State* L, const char* function, const char* name, int) {
-    Report(Mute::Never, "%s: Failed, %s does not match any property.\n", function, name);
-    return ReturnNil(L);
 }
 
 // --- Arguments ------------------------------------------------------------------
@@ -140,27 +117,6 @@ std::string ValueText(lua_State* L, int index) {
     }
     TextBuffer buffer;
     return ConvertToText(L, absolute, type, buffer);
-}
-
-// --- Checks ---------------------------------------------------------------------
-
-bool CheckArgs(const ScriptArgs& args, const char* function, int exact, const FunctionMessage& message) {
-    if (args.Count() == exact && args.Readable()) return true;
-    Report(message, function);
-    return false;
-}
-
-bool CheckArgsAtLeast(const ScriptArgs& args, const char* function, int minimum, const FunctionMessage& message) {
-    if (args.Count() >= minimum && args.Readable()) return true;
-    Report(message, function);
-    return false;
-}
-
-bool CheckArgsOneOf(const ScriptArgs& args, const char* function, std::initializer_list<int> counts,
-                    const FunctionMessage& message) {
-    if (args.Readable() && std::find(counts.begin(), counts.end(), args.Count()) != counts.end()) return true;
-    Report(message, function);
-    return false;
 }
 
 // --- The active object ----------------------------------------------------------
@@ -255,6 +211,8 @@ std::vector<const ScriptFamily*> RegisteredFamilies(lua_State* L) {
     lua_pop(L, 1);
     return families;
 }
+
+bool IsRowFunction(lua_State* L, int index) { return lua_tocfunction(L, index) == CallRow; }
 
 const ScriptFunction* CurrentFunction(lua_State* L) {
     lua_Debug frame;

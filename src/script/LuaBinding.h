@@ -42,7 +42,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,33 +52,16 @@
 
 class DataLibrary;
 
-struct LuaFunctionRow {
-    const char* name;
-    lua_CFunction function;
-};
-
-// Registers every row as a Lua global; a later row or family with the same
-// name replaces the earlier function.
-void RegisterFunctions(lua_State* L, std::span<const LuaFunctionRow> rows);
-
-// The same, each function carrying `owner` as its upvalue, for a family
-// registered by the manager it acts on (the Lua manager's LM_): reading it
-// back (OwnerOf) costs a few instructions where a global lookup costs more
-// and ties the family to the program's one instance.
-void RegisterFunctionsWithOwner(lua_State* L, std::span<const LuaFunctionRow> rows, void* owner);
+// --- A family's owner: the manager it acts on, given at registration and
+// read by each function. Reading it costs a few instructions where a global
+// lookup costs more and ties the family to the program's one instance.
 template <class T>
 T* OwnerOf(lua_State* L) {
     return static_cast<T*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
-
-// For a family registered at boot before its manager exists: the upvalue is
-// the address of the pointer that will hold the manager (the engine's slot
-// for it, or a test's own), read at each call. Null until the manager is
-// created; the functions then do nothing.
-template <class T>
-void RegisterFunctionsWithSlot(lua_State* L, std::span<const LuaFunctionRow> rows, T* const* slot) {
-    RegisterFunctionsWithOwner(L, rows, const_cast<T**>(slot));
-}
+// For a family registered with a slot (RegisterFamilyWithSlot): the manager
+// in it now, null until the manager is created (the functions then do
+// nothing).
 template <class T>
 T* OwnerInSlot(lua_State* L) {
     T* const* slot = static_cast<T* const*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -193,16 +175,6 @@ private:
 // metamethod reads as "(unreadable)". The stack is left as it was.
 std::string ValueText(lua_State* L, int index);
 
-// --- Argument counts. Each returns whether the count is right and every
-// argument readable, and prints `message` with the function's name when not.
-bool CheckArgs(const ScriptArgs& args, const char* function, int exact,
-               const FunctionMessage& message = kBadArgs);
-bool CheckArgsAtLeast(const ScriptArgs& args, const char* function, int minimum,
-                      const FunctionMessage& message = kBadArgs);
-// Any count listed in `counts`.
-bool CheckArgsOneOf(const ScriptArgs& args, const char* function, std::initializer_list<int> counts,
-                    const FunctionMessage& message = kBadArgs);
-
 // --- Results.
 inline int ReturnNothing(lua_State*) { return 0; }
 inline int ReturnNil(lua_State* L) {
@@ -248,53 +220,6 @@ T* ActiveAs(const char* function, TypeTest test = AnyType, const FunctionMessage
     T* object = active && test(active->type) ? dynamic_cast<T*>(active) : nullptr;
     if (!object) Report(message, function);
     return object;
-}
-
-// --- Property dispatch for *_SetProperty / *_GetProperty. The property name
-// is argument 1; every row has an exact total argument count (the name
-// included). The first row whose name and count both match is applied.
-template <class T>
-struct PropertyRow {
-    const char* name;
-    int totalArgs;
-    // Reads its values from arguments 2.. and returns the number of results
-    // it pushed.
-    int (*apply)(lua_State* L, const ScriptArgs& args, T& object);
-};
-
-// What a call whose name and count match no row does: prints the family's
-// message and returns the number of results it pushed.
-using NoMatchHandler = int (*)(lua_State* L, const char* function, const char* name, int totalArgs);
-// Setters: "%s: Failed, cannot resolve %s with %i args.\n" (muted by the
-// silence flag), no result.
-int SetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
-// Getters: "%s: Failed, %s does not match any property.\n" (never muted),
-// nil.
-int GetterNoMatch(lua_State* L, const char* function, const char* name, int totalArgs);
-
-// A family's properties: names compare case-sensitively, in table order.
-template <class T>
-struct PropertyTable {
-    const char* function;
-    std::span<const PropertyRow<T>> rows;
-    NoMatchHandler noMatch = SetterNoMatch;
-};
-
-template <class T>
-const PropertyRow<T>* FindPropertyRow(const PropertyTable<T>& table, const char* name, int totalArgs) {
-    if (!name) return nullptr;
-    for (const PropertyRow<T>& row : table.rows) {
-        if (row.totalArgs == totalArgs && std::strcmp(row.name, name) == 0) return &row;
-    }
-    return nullptr;
-}
-
-// Applies the matching row to `object`, or the table's no-match handler.
-template <class T>
-int DispatchProperty(lua_State* L, const ScriptArgs& args, const PropertyTable<T>& table, T& object) {
-    const char* name = args.TextOrNull(1);
-    if (const PropertyRow<T>* row = FindPropertyRow(table, name, args.Count())) return row->apply(L, args, object);
-    return table.noMatch(L, table.function, args.Text(1), args.Count());
 }
 
 // ============================================================================
@@ -460,6 +385,9 @@ void RegisterFamilyWithSlot(lua_State* L, const ScriptFamily& family, T* const* 
 // Every family registered in this Lua state, in the order they first were
 // (what the scripting reference is written from).
 std::vector<const ScriptFamily*> RegisteredFamilies(lua_State* L);
+
+// Whether the value at `index` is a function registered from a row.
+bool IsRowFunction(lua_State* L, int index);
 
 // The row of the function running now (null outside a registered call).
 const ScriptFunction* CurrentFunction(lua_State* L);

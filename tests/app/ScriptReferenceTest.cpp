@@ -2,6 +2,8 @@
 // rows say: a row changed without rewriting the pages fails here.
 
 #include "app/ScriptFamilies.h"
+#include "script/LuaBinding.h"
+#include "script/LuaManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,37 @@ TEST(ScriptReference, EveryFunctionIsListedOnce) {
         }
     }
     EXPECT_GT(names.size(), 10u);
+}
+
+// No family registers a function of its own past the rows: every global
+// function the program adds to a fresh Lua state runs through the one call
+// path (and so is in the reference).
+TEST(ScriptReference, EveryRegisteredFunctionIsARow) {
+    lua_State* L = luaL_newstate();
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    std::set<std::string> before;
+    lua_pushglobaltable(L);
+    for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1))
+        if (lua_type(L, -2) == LUA_TSTRING) before.insert(lua_tostring(L, -2));
+    lua_pop(L, 1);
+
+    RegisterLuaManagerFunctions(L, nullptr);
+    RegisterAllScriptFamilies(L);
+    std::vector<std::string> notRows;
+    int added = 0;
+    lua_pushglobaltable(L);
+    for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1)) {
+        if (lua_type(L, -2) != LUA_TSTRING || before.count(lua_tostring(L, -2))) continue;
+        ++added;
+        if (!IsRowFunction(L, -1)) notRows.push_back(lua_tostring(L, -2));
+    }
+    lua_pop(L, 1);
+    lua_close(L);
+    EXPECT_GT(added, 150);
+    std::string names;
+    for (const std::string& name : notRows) names += " " + name;
+    EXPECT_TRUE(notRows.empty()) << "registered outside the rows:" << names;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Every registered script function, called with no arguments, too many and
-// the wrong types, must print its message and return normally: no Lua error,
-// no crash, nothing the sanitizers object to.
+// Every registered script function (every row of every family the program
+// registers), called with no arguments, too many and the wrong types, must
+// print its message and return normally: no Lua error, no crash, nothing
+// the sanitizers object to.
 
 #include "core/DebugPrint.h"
 #include "app/Engine.h"
@@ -21,8 +22,6 @@
 namespace {
 
 const char kCallEverything[] = R"lua(
-local prefixes = { "LM_", "DL_", "VM_", "DataList_", "OM_", "FS_", "Debug_", "Anim_", "ALB_", "CLF_",
-                   "RE_", "EM_", "AIAutoScript_", "Particle_", "GetLineIntercept" }
 local argumentSets = {
     {},
     { 1, 2, 3, 4, 5, 6, 7, 8, 9 },
@@ -38,14 +37,6 @@ local argumentSets = {
     { setmetatable({}, { __tostring = function() error("converted") end }) },
     { "Root/A/B/C/D", setmetatable({}, { __tostring = function() return "S" end }), 5 },
 }
-local names = {}
-for name, value in pairs(_G) do
-    if type(value) == "function" then
-        for _, prefix in ipairs(prefixes) do
-            if name:sub(1, #prefix) == prefix then names[#names + 1] = name end
-        end
-    end
-end
 table.sort(names)
 failures, called = {}, 0
 for _, name in ipairs(names) do
@@ -74,6 +65,18 @@ TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
     lua_State* L = g.luaManager->GetLuaState();
     RegisterAllScriptFamilies(L);
 
+    // The names to call, from the rows: a new family is called without
+    // being listed here.
+    lua_newtable(L);
+    int count = 0;
+    for (const ScriptFamily* family : RegisteredFamilies(L)) {
+        for (const ScriptFunction& row : family->functions) {
+            lua_pushstring(L, row.name);
+            lua_rawseti(L, -2, ++count);
+        }
+    }
+    lua_setglobal(L, "names");
+
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     bool ok = g.luaManager->ExecuteString(kCallEverything);
@@ -84,7 +87,7 @@ TEST(ScriptFamilies, EveryFunctionSurvivesBadCalls) {
     lua_getglobal(L, "failureText");
     EXPECT_STREQ(lua_tostring(L, -1), "");
     lua_getglobal(L, "functionCount");
-    EXPECT_GE(lua_tointeger(L, -1), 40) << "families missing from the registration";
+    EXPECT_GE(lua_tointeger(L, -1), 190) << "families missing from the registration";
     lua_pop(L, 2);
 
     engine.reset();

@@ -1,7 +1,8 @@
 // How much a call from Lua into a registered engine function costs on top of
 // Lua's own call. Prints nanoseconds per call for a Lua loop that calls:
 //   baseline  a bare C function that returns nothing,
-//   checked   the same with the binding layer's argument reading and check,
+//   checked   a row: the binding layer's call path, argument reading and
+//             count check,
 //   manager   an LM_ function that also finds its manager,
 //   random    LM_GetRandomNumber (check, two reads, the generator, result).
 // Usage: script_call_bench [calls] [case]   (default 5,000,000 calls, all
@@ -21,11 +22,12 @@ namespace {
 
 int Bare(lua_State*) { return 0; }
 
-int Checked(lua_State* L) {
-    ScriptArgs args(L);
-    if (!CheckArgs(args, "Checked", 2)) return 0;
+int Checked(lua_State* L, const ScriptArgs& args) {
     return ReturnNumber(L, args.Float(1) + static_cast<float>(args.Int(2)));
 }
+
+constexpr ScriptFunction kRows[] = {{"Checked", Checked, "x, n", "sum", "Adds."}};
+const ScriptFamily kFamily{"Bench", "Calls timed by the bench.", kRows};
 
 double TimeLoop(LuaManager& lm, const char* call, long calls) {
     std::string code = "for i = 1, " + std::to_string(calls) + " do " + call + " end";
@@ -41,8 +43,9 @@ int main(int argc, char** argv) {
     long calls = argc > 1 ? std::atol(argv[1]) : 5000000;
     if (calls <= 0) calls = 1;
     LuaManager lm;
-    const LuaFunctionRow rows[] = {{"Bare", Bare}, {"Checked", Checked}};
-    RegisterFunctions(lm.GetLuaState(), rows);
+    // Lua's own registration: the cost of a call with no layer at all.
+    lua_register(lm.GetLuaState(), "Bare", Bare);
+    RegisterFamily(lm.GetLuaState(), kFamily);
 
     struct Case {
         const char* name;
