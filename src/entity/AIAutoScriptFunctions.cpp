@@ -48,17 +48,16 @@ const ScriptProperty<AIAutoScript> kGetters[] = {
 constexpr auto AutoScriptFinder = FindActive<AIAutoScript, TypeIn<ObjectType::kAutoScript>>;
 
 // The family's own no-match lines name it "AIAutoScript SetProperty" and
-// "AIAutoScript GetProperty", not by the function's Lua name: "%.0s" takes
-// the name the no-match line is handed first and prints none of it.
+// "AIAutoScript GetProperty", not by the function's Lua name.
 const PropertySet<AIAutoScript> kSetterSet{
     "AIAutoScript_SetProperty", kSetters, AutoScriptFinder,
-    NoMatch{"%.0sAIAutoScript SetProperty: Error, could not resolve %s with %i args\n", Mute::Never,
-            Result::Nothing}};
+    NoMatch{"AIAutoScript SetProperty: Error, could not resolve %s with %i args\n", Mute::Never, Result::Nothing,
+            false}};
 
 // An unknown name gives no result at all (not even nil).
 const PropertySet<AIAutoScript> kGetterSet{
     "AIAutoScript_GetProperty", kGetters, AutoScriptFinder,
-    NoMatch{"%.0sAIAutoScript GetProperty: Error, could not resolve %s.\n", Mute::Never, Result::Nothing}};
+    NoMatch{"AIAutoScript GetProperty: Error, could not resolve %s.\n", Mute::Never, Result::Nothing, false}};
 
 int AIAutoScript_Create(lua_State* L, const ScriptArgs& args) {
     DataLibrary* library = ScriptLibrary();

@@ -253,7 +253,11 @@ bool PropertySetInfo::HasMatch(const ScriptArgs& args) const {
 int PropertySetInfo::ReportNoMatch(lua_State* L, const ScriptArgs& args) const {
     if (noMatch_.format) {
         const FunctionMessage message{noMatch_.format, noMatch_.mute};
-        Report(message, function_, args.Text(1), args.Count());
+        if (noMatch_.namesFunction) {
+            Report(message, function_, args.Text(1), args.Count());
+        } else {
+            Report(message, args.Text(1), args.Count());
+        }
     }
     return PushResult(L, noMatch_.result);
 }

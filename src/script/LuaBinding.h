@@ -443,12 +443,13 @@ struct ScriptProperty {
 };
 
 // What a call whose name and count match no row prints (its format takes
-// the function's name, the property name and the total count; null prints
-// nothing) and returns.
+// the function's name, the property name and the total count, or without
+// `namesFunction` only the last two; null prints nothing) and returns.
 struct NoMatch {
     const char* format;
     Mute mute;
     Result result;
+    bool namesFunction = true;
 };
 inline constexpr NoMatch kSetterNoMatch{"%s: Failed, cannot resolve %s with %i args.\n", Mute::WhenSilenced,
                                         Result::Nothing};

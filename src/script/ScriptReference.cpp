@@ -122,8 +122,9 @@ void WriteMessages(std::string& page, const ScriptFamily& family) {
     }
     for (const FunctionMessage* message : family.messages) add(message->format, message->mute);
     if (lines.empty()) return;
-    page += "\n## Messages\n\nWhat the functions of this family print on the log (`%s` first is the function's "
-            "name). Nothing here raises a Lua error: the call returns and the script goes on.\n\n";
+    page += "\n## Messages\n\nWhat the functions of this family print on the log (`%s`, `%i` stand for the names "
+            "and numbers of the call; most messages begin with the function's name). Nothing here raises a Lua "
+            "error: the call returns and the script goes on.\n\n";
     for (const std::string& line : lines) page += line + "\n";
 }
 
