@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "actor/Enemy.h"
 #include "actor/PlayerPony.h"
 #include "actor/WeaponSupport.h"
 #include "core/GlobalState.h"
@@ -248,7 +249,8 @@ void PermafrostShieldProjectile::Update() {
 
 void PermafrostShieldProjectile::OnHitEnemy(RootEntity* enemy) {
     if (!enemy || enemy->GetType() != ObjectType::kEnemy) return;
-    // Hand-over: the enemy's logic sleep becomes 60 ticks (it freezes; bosses ignore it) once enemies keep one.
+    // The enemy freezes for a second (a boss ignores it).
+    if (auto* frozen = dynamic_cast<Enemy*>(enemy)) frozen->SetLogicSleep(60);
     // Hand-over: a frost-impact RootSprite ("X") at the box corner, of the box's size, lifetime 22, behaviour "FUNCOVERRIDE_FROSTIMPACT", data "0".."7" = "Root/Images/Projectiles/IceOrbBrk/0".."7" for an orbiting or launched piece, "0".."9" = "Root/Images/Projectiles/IceImpact/0".."9" for a plain shot.
     // Hand-over: 5 to 9 times "Data/Scripts/Sprites/IcePiece.lua" with "IcePiece", a random 0 to 4, x + 30, y + 30.
     SetDestruct(true);
