@@ -308,3 +308,9 @@ private:
     bool busterBlocker_ = false;
     bool dead_ = false;
 };
+
+struct lua_State;
+// Enemy_ family (Enemy_Create registers in the manager `manager` points at)
+// and Enemy_Health_SetProperty.
+void RegisterEnemyFunctions(lua_State* L, EntityManager* const* manager);
+void RegisterEnemyHealthFunctions(lua_State* L);

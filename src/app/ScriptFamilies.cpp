@@ -1,5 +1,6 @@
 #include "app/ScriptFamilies.h"
 
+#include "actor/Enemy.h"
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
@@ -59,6 +60,8 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterTextureFunctions(L);
     RegisterCameraFunctions(L, &g.cameraManager);
     RegisterFileSystemFunctions(L, &g.scannerList);
+    RegisterEnemyFunctions(L, &g.entityManager);
+    RegisterEnemyHealthFunctions(L);
     RegisterDataLibraryFunctions(L, &g.dataLibrary);
     RegisterImageLoaderFunctions(L, &g.lumpManager);
     RegisterAudioFunctions(L, &g.audioManager);
