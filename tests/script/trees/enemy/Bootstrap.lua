@@ -1,0 +1,6 @@
+-- A game tree for enemies: the level's director makes enemies and fires the
+-- player's shots at them tick by tick, and the enemies' scripts print what
+-- happens to them, so the test reads an enemy's whole life: damage classes,
+-- invincibility after a hit, the hit reaction, death with its destruction
+-- script, kill-all sparing an immune enemy, and despawning beyond the view.
+-- The test writes Data/Maps/Arena.clf.

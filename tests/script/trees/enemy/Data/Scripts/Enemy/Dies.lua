@@ -1,0 +1,1 @@
+print(gTick, "dies", Enemy_GetProperty("Name"), Enemy_GetProperty("Health"))

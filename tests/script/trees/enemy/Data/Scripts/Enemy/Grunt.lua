@@ -1,0 +1,10 @@
+-- Constructor: argument 1 is the x position, 2 the health.
+local x = tonumber(LM_GetScriptArgument(0))
+Enemy_SetProperty("Position", x, 150)
+Enemy_SetProperty("BoundingBoxSize", 20, 20)
+Enemy_SetProperty("Health", tonumber(LM_GetScriptArgument(1)))
+Enemy_SetProperty("InvincibleMaxTime", 4)
+Enemy_SetProperty("PathToLogicScript", "Data/Scripts/Enemy/Logic.lua")
+Enemy_SetProperty("PathToHitReactionScript", "Data/Scripts/Enemy/Hurt.lua")
+Enemy_SetProperty("PathToDestructionScript", "Data/Scripts/Enemy/Dies.lua")
+DL_PopActiveEntity()

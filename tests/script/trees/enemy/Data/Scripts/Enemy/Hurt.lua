@@ -1,0 +1,1 @@
+print(gTick, "hurt", Enemy_GetProperty("Name"), Enemy_GetProperty("Health"))
