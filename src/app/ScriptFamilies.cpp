@@ -1,5 +1,7 @@
 #include "app/ScriptFamilies.h"
 
+#include "actor/AIAttack.h"
+#include "actor/AIMovement.h"
 #include "actor/Enemy.h"
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
@@ -60,6 +62,9 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterTextureFunctions(L);
     RegisterCameraFunctions(L, &g.cameraManager);
     RegisterFileSystemFunctions(L, &g.scannerList);
+    RegisterAIAttackFunctions(L);
+    RegisterAIMovementFunctions(L);
+    RegisterAIScriptControlFunctions(L);
     RegisterEnemyFunctions(L, &g.entityManager);
     RegisterEnemyHealthFunctions(L);
     RegisterDataLibraryFunctions(L, &g.dataLibrary);
