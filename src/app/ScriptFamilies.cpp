@@ -3,6 +3,8 @@
 #include "actor/AIAttack.h"
 #include "actor/AIMovement.h"
 #include "actor/Enemy.h"
+#include "actor/EnemyAppearance.h"
+#include "actor/EnemyHitbox.h"
 #include "actor/PlayerPony.h"
 #include "camera/CameraManager.h"
 #include "core/DebugPrint.h"
@@ -66,7 +68,9 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterAIMovementFunctions(L);
     RegisterAIScriptControlFunctions(L);
     RegisterEnemyFunctions(L, &g.entityManager);
+    RegisterEnemyAppearanceFunctions(L);
     RegisterEnemyHealthFunctions(L);
+    RegisterHitboxFunctions(L);
     RegisterDataLibraryFunctions(L, &g.dataLibrary);
     RegisterImageLoaderFunctions(L, &g.lumpManager);
     RegisterAudioFunctions(L, &g.audioManager);
