@@ -7,6 +7,7 @@
 #include "core/GlobalState.h"
 #include "platform/ControlManager.h"
 #include "platform/Replay.h"
+#include "script/LuaManager.h"
 
 #include <cstdio>
 
@@ -92,6 +93,7 @@ void DefaultEventHandler(FrameState& frame) {
     switch (ev.type) {
         case ALLEGRO_EVENT_TIMER:
             ++g.tickCount;
+            if (g.luaManager) g.luaManager->NewTick();  // script files are looked at again
             // A replay's input for this tick arrives now, just before it.
             if (g.replayPlayer)
                 for (const InputRecord& input : g.replayPlayer->InputsForTick(g.tickCount)) DispatchInput(frame, input);

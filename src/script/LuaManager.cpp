@@ -4,10 +4,56 @@
 #include "script/LuaBinding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include <sys/stat.h>
 
 namespace {
+
+// A file's bytes may change without its stamp changing only within one step
+// of the file system's clock (a few milliseconds here, two seconds on the
+// coarsest file systems): a file whose times are younger than this has its
+// bytes compared too.
+constexpr int64_t kFileTimeStep = 2'000'000'000;
+
+int64_t RealTimeNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// 64-bit FNV-1a of a file's bytes, read in pieces; false when it cannot be
+// read. Only compared with an earlier hash of the same path.
+bool HashFile(const char* path, uint64_t* hash) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    uint64_t h = 14695981039346656037ull;
+    unsigned char buffer[16384];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t i = 0; i < got; ++i) h = (h ^ buffer[i]) * 1099511628211ull;
+    }
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    *hash = h;
+    return ok;
+}
+
+// A loaded main chunk starts with the globals as its _ENV. A kept function
+// is run again instead of loaded again, and a script may have assigned its
+// _ENV on an earlier run: put the globals back, as a fresh load would (it
+// sets the first upvalue of a function that has exactly one).
+void RestoreEnvironment(lua_State* L) {
+    if (lua_getupvalue(L, -1, 2)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
+}
 
 // lua_dump writer: appends the binary chunk to a string.
 int AppendToString(lua_State*, const void* data, size_t size, void* out) {
@@ -32,7 +78,7 @@ bool Compile(lua_State* L, const std::string& source, std::string* compiled, std
 
 }  // namespace
 
-LuaManager::LuaManager() {
+LuaManager::LuaManager() : fileClock_(RealTimeNanoseconds) {
     L_ = luaL_newstate();
     luaL_openlibs(L_);
     macros_.SetCaseSensitive(false);
@@ -65,8 +111,10 @@ bool LuaManager::ExecuteLuaFile(const char* path, const std::vector<Argument>& a
 
 bool LuaManager::LoadScript(const char* path) {
     if (!path) return false;
+    // Measured once: the lookups and the call stack entry all use it.
+    const std::string_view view(path);
     if (tarballOpen_ && !loadFromDiskOnce_) {
-        switch (LoadFromTarball(path)) {
+        switch (LoadFromTarball(view)) {
             case TarballLoad::Loaded: return true;
             case TarballLoad::Failed: return false;
             case TarballLoad::NotFound: break;
@@ -74,13 +122,120 @@ bool LuaManager::LoadScript(const char* path) {
     } else {
         loadFromDiskOnce_ = false;
     }
-    if (luaL_loadfilex(L_, path, nullptr) != LUA_OK) {
+    return LoadFromDisk(view);
+}
+
+void LuaManager::PushCallStack(std::string_view path) {
+    if (callDepth_ == static_cast<int>(callStack_.size())) callStack_.emplace_back(path);
+    else callStack_[static_cast<size_t>(callDepth_)].assign(path);
+    ++callDepth_;
+}
+
+void LuaManager::SetFileClock(std::function<int64_t()> clock) {
+    fileClock_ = clock ? std::move(clock) : std::function<int64_t()>(RealTimeNanoseconds);
+}
+
+// The kept function of a file serves every run of the tick it was looked at
+// in. The first run after that looks again: an unchanged stamp (and, for a
+// recent file, unchanged bytes) keeps it; anything else loads the file anew
+// through Lua's own loader, so its messages and chunk name are Lua's. A file
+// that fails to load is forgotten, and every run tries it again and says why.
+bool LuaManager::LoadFromDisk(std::string_view path) {
+    auto it = diskScripts_.find(path);
+    if (it != diskScripts_.end() && tick_ != 0 && it->second.checkedTick == tick_) {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, it->second.functionRef);
+        RestoreEnvironment(L_);
+        PushCallStack(path);
+        return true;
+    }
+
+    // The clock is read before the file, so a file called settled cannot
+    // have been written in the same time step after being looked at.
+    const int64_t now = fileClock_();
+    struct stat info{};
+    const bool statted = ::stat(path.data(), &info) == 0 && S_ISREG(info.st_mode);
+    FileStamp stamp;
+    if (statted) {
+        stamp.device = static_cast<uint64_t>(info.st_dev);
+        stamp.inode = static_cast<uint64_t>(info.st_ino);
+        stamp.size = static_cast<int64_t>(info.st_size);
+        stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    }
+    const bool recent = now - std::max(stamp.modified, stamp.changed) < kFileTimeStep;
+
+    uint64_t hash = 0;
+    bool hashed = false;
+    if (it != diskScripts_.end() && statted) {
+        // A settled file with its old stamp is the old file. Otherwise its
+        // bytes decide: a file saved again unchanged (or a checkout that
+        // touched it) is not compiled again.
+        DiskScript& script = it->second;
+        bool same = script.stamp == stamp && !script.recent;
+        if (!same) {
+            hashed = HashFile(path.data(), &hash);
+            same = hashed && hash == script.contentHash;
+        }
+        if (same) {
+            script.stamp = stamp;
+            script.recent = recent;
+            script.checkedTick = tick_;
+            lua_rawgeti(L_, LUA_REGISTRYINDEX, script.functionRef);
+            RestoreEnvironment(L_);
+            PushCallStack(path);
+            return true;
+        }
+    }
+
+    // The bytes are hashed before Lua reads them (the stamp was taken before
+    // both): should the file change in between, the next look sees it.
+    if (statted && !hashed) hashed = HashFile(path.data(), &hash);
+    const bool loaded = luaL_loadfilex(L_, path.data(), nullptr) == LUA_OK;
+    // Loading may run Lua code (a finalizer) that runs other scripts.
+    it = diskScripts_.find(path);
+    if (!loaded) {
         const char* message = lua_tostring(L_, -1);
         Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
+        if (it != diskScripts_.end()) {
+            luaL_unref(L_, LUA_REGISTRYINDEX, it->second.functionRef);
+            diskScripts_.erase(it);
+        }
         return false;
     }
-    callStack_.push_back(path);
+    ++compileCount_;
+    if (!statted || !hashed) {
+        // Read, but not as a plain file that can be looked at again (a pipe,
+        // or a file that went away in between): run it, keep nothing.
+        if (it != diskScripts_.end()) {
+            luaL_unref(L_, LUA_REGISTRYINDEX, it->second.functionRef);
+            diskScripts_.erase(it);
+        }
+        PushCallStack(path);
+        return true;
+    }
+    if (it == diskScripts_.end()) {
+        if (diskScripts_.size() >= kMaxRememberedPaths) {
+            // Make room by forgetting the file run longest ago.
+            auto oldest = std::min_element(diskScripts_.begin(), diskScripts_.end(), [](const auto& a, const auto& b) {
+                return a.second.checkedTick < b.second.checkedTick;
+            });
+            luaL_unref(L_, LUA_REGISTRYINDEX, oldest->second.functionRef);
+            diskScripts_.erase(oldest);
+        }
+        it = diskScripts_.emplace(path, DiskScript{}).first;
+    }
+    DiskScript& script = it->second;
+    // The old function may still be running (a script that runs itself):
+    // the Lua stack holds it, the registry need not.
+    luaL_unref(L_, LUA_REGISTRYINDEX, script.functionRef);
+    lua_pushvalue(L_, -1);
+    script.functionRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    script.stamp = stamp;
+    script.contentHash = hash;
+    script.recent = recent;
+    script.checkedTick = tick_;
+    PushCallStack(path);
     return true;
 }
 
@@ -102,46 +257,65 @@ bool LuaManager::HasScript(const char* path) const {
 // message). A chunk that is there but does not compile reports its syntax
 // error and fails: loading a file from disk instead would run something
 // other than what the archive holds.
-LuaManager::TarballLoad LuaManager::LoadFromTarball(const std::string& path) {
-    std::string name = NormalizeScriptPath(path);
-    auto it = std::lower_bound(chunks_.begin(), chunks_.end(), name,
-                               [](const TarballChunk& c, const std::string& n) { return c.name < n; });
-    if (it == chunks_.end() || it->name != name) {
-        Report(Mute::WhenSilenced, "Could not load file in tarball %s\n", path.c_str());
+// A path is resolved to its chunk once (normalised, then a binary search);
+// later runs of the same path find the chunk index by a hash lookup.
+LuaManager::TarballLoad LuaManager::LoadFromTarball(std::string_view path) {
+    auto found = archiveIndex_.find(path);
+    if (found == archiveIndex_.end()) {
+        const std::string name = NormalizeScriptPath(std::string(path));
+        auto chunk = std::lower_bound(chunks_.begin(), chunks_.end(), name,
+                                      [](const TarballChunk& c, const std::string& n) { return c.name < n; });
+        const int index = (chunk == chunks_.end() || chunk->name != name) ? -1
+                                                                          : static_cast<int>(chunk - chunks_.begin());
+        if (archiveIndex_.size() >= kMaxRememberedPaths) archiveIndex_.clear();
+        found = archiveIndex_.emplace(path, index).first;
+    }
+    if (found->second < 0) {
+        Report(Mute::WhenSilenced, "Could not load file in tarball %s\n", path.data());
         return TarballLoad::NotFound;
     }
+    const size_t index = static_cast<size_t>(found->second);
+    if (chunks_[index].functionRef != LUA_NOREF) {
+        // The archive never changes after boot: the function loaded the
+        // first time is the one every later load would make.
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, chunks_[index].functionRef);
+        RestoreEnvironment(L_);
+        PushCallStack(path);
+        return TarballLoad::Loaded;
+    }
+    // Loading may run Lua code (a finalizer) that boots another archive:
+    // work on copies, and keep the results only while this one is open.
+    const uint64_t boot = bootCount_;
     const char* chunkName = "Tarball Chunk";
-    if (it->compiled.empty()) {
+    std::string compiled = chunks_[index].compiled;
+    if (compiled.empty()) {
+        const std::string source = chunks_[index].source;
         std::string error;
-        if (!Compile(L_, it->source, &it->compiled, &error)) {
+        if (!Compile(L_, source, &compiled, &error)) {
             Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", error.c_str());
             return TarballLoad::Failed;
         }
         ++compileCount_;
         chunkName = "Compiled Chunk";
+        if (boot == bootCount_) chunks_[index].compiled = compiled;
     }
-    if (it->functionRef != LUA_NOREF) {
-        // The archive never changes after boot: the function loaded the
-        // first time is the one every later load would make.
-        lua_rawgeti(L_, LUA_REGISTRYINDEX, it->functionRef);
-        callStack_.push_back(path);
-        return TarballLoad::Loaded;
-    }
-    if (luaL_loadbufferx(L_, it->compiled.data(), it->compiled.size(), chunkName, "b") != LUA_OK) {
+    if (luaL_loadbufferx(L_, compiled.data(), compiled.size(), chunkName, "b") != LUA_OK) {
         const char* message = lua_tostring(L_, -1);
         Report(Mute::WhenSilenced, "Lua Error during Loading: %s\n", message ? message : "(no message)");
         lua_pop(L_, 1);
         return TarballLoad::Failed;
     }
-    lua_pushvalue(L_, -1);
-    it->functionRef = luaL_ref(L_, LUA_REGISTRYINDEX);
-    callStack_.push_back(path);
+    if (boot == bootCount_) {
+        lua_pushvalue(L_, -1);
+        chunks_[index].functionRef = luaL_ref(L_, LUA_REGISTRYINDEX);
+    }
+    PushCallStack(path);
     return TarballLoad::Loaded;
 }
 
 bool LuaManager::RunLoaded() {
     bool ok = lua_pcall(L_, 0, 0, 0) == LUA_OK;
-    if (!callStack_.empty()) callStack_.pop_back();
+    if (callDepth_ > 0) --callDepth_;
     if (!ok) {
         const char* message = lua_tostring(L_, -1);
         Report(Mute::WhenSilenced, "Lua Error during Execution: %s\n", message ? message : "(no message)");
@@ -158,36 +332,60 @@ bool LuaManager::ExecuteString(const char* text) {
         lua_pop(L_, 1);
         return false;
     }
-    callStack_.emplace_back();
+    PushCallStack("");
     return RunLoaded();
 }
 
+// The slots' strings are kept from one run to the next (a run sets the
+// count again), so filling them makes no new string. Slot i is set when
+// i < argumentFill_: AddArgument fills them in order.
 void LuaManager::SetArgumentCount(int count) {
-    arguments_.clear();
-    argumentSet_.clear();
+    argumentCapacity_ = std::max(count, 0);
     argumentFill_ = 0;
-    if (count > 0) {
-        arguments_.resize(static_cast<size_t>(count));
-        argumentSet_.resize(static_cast<size_t>(count), false);
+    const size_t wanted = static_cast<size_t>(argumentCapacity_);
+    // One call with a huge list keeps no huge list of empty strings.
+    if (arguments_.size() < wanted) {
+        arguments_.resize(wanted);
+    } else if (arguments_.size() > std::max<size_t>(wanted, 64)) {
+        arguments_.resize(wanted);
+        arguments_.shrink_to_fit();
     }
 }
 
 void LuaManager::AddArgument(double number) {
+    // "%f" of the float. Whole numbers (an auto-script's 1, a checkpoint's
+    // number) are written without the formatter, which costs more than the
+    // script run they go with; the text is the same.
+    const float value = static_cast<float>(number);
     char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(static_cast<float>(number)));
+    if (value == std::trunc(value) && std::fabs(value) < 1e9f && !(value == 0.0f && std::signbit(value))) {
+        int64_t whole = static_cast<int64_t>(value);
+        char digits[16];
+        int n = 0;
+        const bool negative = whole < 0;
+        if (negative) whole = -whole;
+        do {
+            digits[n++] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        char* out = text;
+        if (negative) *out++ = '-';
+        while (n > 0) *out++ = digits[--n];
+        std::memcpy(out, ".000000", 8);
+    } else {
+        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    }
     AddArgument(text);
 }
 
 void LuaManager::AddArgument(const char* text) {
-    if (argumentFill_ >= static_cast<int>(arguments_.size())) return;
-    arguments_[static_cast<size_t>(argumentFill_)] = text ? text : "";
-    argumentSet_[static_cast<size_t>(argumentFill_)] = true;
+    if (argumentFill_ >= argumentCapacity_) return;
+    arguments_[static_cast<size_t>(argumentFill_)].assign(text ? text : "");
     ++argumentFill_;
 }
 
 const char* LuaManager::GetArgument(int index) const {
-    if (index < 0 || index >= static_cast<int>(arguments_.size())) return nullptr;
-    if (!argumentSet_[static_cast<size_t>(index)]) return nullptr;
+    if (index < 0 || index >= argumentFill_) return nullptr;
     return arguments_[static_cast<size_t>(index)].c_str();
 }
 
@@ -242,10 +440,16 @@ float LuaManager::GetGlobalNumberOrZero(const char* name) {
 
 void LuaManager::SetTarballReader(TarballReader reader) { tarballReader_ = std::move(reader); }
 
-void LuaManager::BootTarball(const char* path) {
+void LuaManager::CloseTarball() {
     tarballOpen_ = false;
     for (const TarballChunk& chunk : chunks_) luaL_unref(L_, LUA_REGISTRYINDEX, chunk.functionRef);
     chunks_.clear();
+    archiveIndex_.clear();
+    ++bootCount_;
+}
+
+void LuaManager::BootTarball(const char* path) {
+    CloseTarball();
     if (!path) return;
 
     std::vector<TarballChunk> chunks;
@@ -268,6 +472,8 @@ void LuaManager::BootTarball(const char* path) {
             ++compileCount_;
         }
     }
+    // The compiles may have run a finalizer that booted an archive itself.
+    CloseTarball();
     chunks_ = std::move(chunks);
     tarballOpen_ = true;
     std::fprintf(stderr, "LuaManager:  Tarball is open!  %s\n", path);
@@ -299,8 +505,8 @@ std::string LuaManager::NormalizeScriptPath(const std::string& path) {
 }
 
 const char* LuaManager::GetCallStack(int n) const {
-    if (n < 0 || n >= static_cast<int>(callStack_.size())) return nullptr;
-    return callStack_[callStack_.size() - 1 - static_cast<size_t>(n)].c_str();
+    if (n < 0 || n >= callDepth_) return nullptr;
+    return callStack_[static_cast<size_t>(callDepth_ - 1 - n)].c_str();
 }
 
 void LuaManager::NewMacro(const char* name, const char* text) {
