@@ -122,7 +122,7 @@ void LightningBitProjectile::Fly() {
         vx *= factor;
         vy = -5.0f;
     }
-    H& box = Hitbox();
+    const H& box = Hitbox();
     if (vy < 0.0f && IsHitboxSideBlocked(box, kSideTop)) vy = 0.0f;
     if ((vx > 0.0f && IsHitboxSideBlocked(box, kSideRight)) || (vx < 0.0f && IsHitboxSideBlocked(box, kSideLeft)))
         vx = -vx * 0.75f;
@@ -135,7 +135,7 @@ void LightningBitProjectile::Fly() {
     if (vy > 5.0f) vy = 5.0f;
     SetSpeeds(vx, vy);
     GetMovementSwitches().freeMove = true;
-    MoveHitbox(vx, vy, 0.0f, box);
+    MoveHitbox(vx, vy, 0.0f, MutableHitbox());
 }
 
 void LightningBitProjectile::Strike() {
@@ -289,14 +289,13 @@ LightningBitProjectileCrawl::LightningBitProjectileCrawl(PlayerPony& player, int
     const H& box = player.GetBox();
     SetOffsets(0.0f, 0.0f, 12.0f, 12.0f);
     SetPosition((box[H::kLeft] + box[H::kRight]) / 2.0f - 6.0f, box[H::kBottom] - 12.0f);
-    Hitbox()[H::kZ] = static_cast<float>(kCrawlFloor);
+    MutableHitbox()[H::kZ] = static_cast<float>(kCrawlFloor);
 }
 
 void LightningBitProjectileCrawl::Update() {
     RootProjectile::Update();
     if (GetDestruct() || IsSiphoned()) return;
-    WallCrawl(direction_ == 0 ? -kStepsPerTick : kStepsPerTick, Hitbox());
-    RecomputeHitbox();
+    RunWallCrawl(direction_ == 0 ? -kStepsPerTick : kStepsPerTick);
     Age();
 }
 

@@ -4,10 +4,12 @@
 #include <allegro5/allegro_opengl.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/DebugPrint.h"
 #include "core/GlobalState.h"
@@ -48,9 +50,11 @@ EntityManager::EntityManager() : EntityManager(std::make_unique<PlayerEntity>())
 EntityManager::EntityManager(std::unique_ptr<PlayerEntity> player) : player_(std::move(player)) {
     AddEntityDestroyedHook(&OnEntityDestroyed, this);
     AddZoneMovedHook(&OnZoneMoved, this);
+    AddProjectileMovedHook(&OnProjectileMoved, this);
     SetSolidEntityTest(&EntitiesSolidAt);
     player_->owner_ = this;
     mainList_.Add("Player", player_.get(), KeepPlayer);
+    idIndex_[player_->id] = player_.get();
     lastId_ = player_->id;
     ResetSpecialLists();
     GatherSolidEntities();
@@ -62,6 +66,9 @@ EntityManager::~EntityManager() {
     // Nothing borrowed is left to look after while the owners go.
     RemoveEntityDestroyedHook(&OnEntityDestroyed, this);
     RemoveZoneMovedHook(&OnZoneMoved, this);
+    RemoveProjectileMovedHook(&OnProjectileMoved, this);
+    projectileGrid_.Invalidate();
+    idIndex_.clear();
     for (ZoneGrid& grid : zoneGrids_) grid.Invalidate();
     specialListHandles_.fill(nullptr);
     targetList_.Clear();
@@ -81,6 +88,12 @@ void EntityManager::OnZoneMoved(void* context, RootZone* zone) {
     auto* manager = static_cast<EntityManager*>(context);
     const int list = manager->SpecialListIndex(zone->GetOwner());
     if (list >= 0) manager->zoneGrids_[static_cast<size_t>(list)].Moved(zone);
+}
+
+void EntityManager::OnProjectileMoved(void* context, RootProjectile* projectile) {
+    // The grid knows its own projectiles (also one put in the list behind
+    // our back) and ignores the rest.
+    static_cast<EntityManager*>(context)->projectileGrid_.Moved(projectile);
 }
 
 int EntityManager::SpecialListIndex(const void* owner) const {
@@ -128,9 +141,13 @@ RootEntity* EntityManager::TakeEntity(const char* name, HandedEntity handed) {
     RootEntity* entity = handed.entity;
     if (!TakeOwnership(mainList_, "the main list", name, entity)) return Refuse(handed);
     lastId_ = entity->id;
+    idIndex_[entity->id] = entity;
     // A projectile registered as a plain entity (an enemy's body) is on the
-    // hit lists from now on, as a list built afresh would have it.
-    if (IsProjectile(entity)) DropTargetCaches();
+    // hit lists from now on, as a list built afresh would have it: at the
+    // tail of the list, filed where its rectangle is.
+    if (IsProjectile(entity)) {
+        if (auto* projectile = dynamic_cast<RootProjectile*>(entity)) projectileGrid_.Appended(projectile);
+    }
     // Asked by the solidity query from now on, in this tick too.
     if (entity->MayBeSolid()) solidEntities_.push_back(entity);
     return entity;
@@ -189,10 +206,23 @@ void EntityManager::AddParticle(std::unique_ptr<Particle> particle) {
 // --- Lookups --------------------------------------------------------------------
 
 RootEntity* EntityManager::FindById(int32_t id) {
-    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
-        if (e->id == id) return e;
-    }
-    return nullptr;
+    CheckMainListKnown();
+    const auto found = idIndex_.find(id);
+    return found == idIndex_.end() ? nullptr : found->second;
+}
+
+void EntityManager::CheckMainListKnown() {
+    if (idIndex_.size() == static_cast<size_t>(mainList_.Count())) return;
+    // Ids are unique, so the first entry of an id is the only one, unless
+    // one entity was put in twice; the walk's first match wins.
+    idIndex_.clear();
+    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) idIndex_.emplace(e->id, e);
+    projectileGrid_.Invalidate();
+}
+
+void EntityManager::Unindex(const RootEntity* entity) {
+    const auto found = idIndex_.find(entity->id);
+    if (found != idIndex_.end() && found->second == entity) idIndex_.erase(found);
 }
 
 RootEntity* EntityManager::FindByName(const char* name) {
@@ -259,9 +289,11 @@ void EntityManager::GatherSolidEntities() {
 void EntityManager::Forget(RootEntity* entity) {
     while (targetList_.RemoveValue(entity)) {
     }
-    if (IsProjectile(entity)) DropTargetCaches();
-    // Not by asking MayBeSolid: from the destroyed hook the entity is only
-    // a RootEntity any more, which would say no.
+    // From the destroyed hook the entity is only a RootEntity any more: the
+    // index and the grid drop it by id and address, and the solidity
+    // query's lists without asking MayBeSolid, which would say no.
+    Unindex(entity);
+    projectileGrid_.Removed(entity);
     std::erase(solidEntities_, entity);
     std::erase(otherLadderMembers_, entity);
     // Read, not followed: the owner is only compared.
@@ -283,6 +315,9 @@ void EntityManager::WipeLevelEntities() {
     EndNodeIteration();
     CheckNoWalkRuns("A wipe");
     ResetTargetList();
+    // Nearly everything goes: the grid is built again when next asked
+    // rather than emptied one projectile at a time.
+    projectileGrid_.Invalidate();
     // A mech the player rides is a level entity: the player lets go first.
     player_->ForgetLevelEntities();
     // The player stays, where it was.
@@ -315,7 +350,6 @@ void EntityManager::MapLoaded() {
 
 void EntityManager::BuildTargetList(uint8_t flag) {
     if (flag == 0) {
-        DropTargetCaches();
         targetList_.Clear();
         targetFlag_ = 0;
         Debug_Print("[Entities] Done list, passed PROJECTILE_TARGET_NONE\n");
@@ -336,40 +370,24 @@ void EntityManager::BuildTargetList(uint8_t flag) {
     Debug_Print("[Entities] Done constructing list, has %i entries.\n", targetList_.Count());
 }
 
-const std::vector<RootProjectile*>& EntityManager::CachedTargets(uint8_t flag) {
-    TargetCache& cache = targetCaches_[flag];
-    const uint32_t epoch = RootProjectile::MembershipEpoch();
-    if (cache.generation == targetGeneration_ && cache.epoch == epoch) {
-        Debug_Print("[Entities] Done list, passed same flag as before.\n");
-        return cache.list;
-    }
-    cache.list.clear();
-    for (auto walk = mainList_.StartWalk(); RootEntity* e = walk.Next();) {
-        // Marked ones stay listed: the queries skip them while they are
-        // marked, and a script may take the mark back.
-        if (!IsProjectile(e)) continue;
-        auto* projectile = dynamic_cast<RootProjectile*>(e);
-        if (!projectile || projectile->IsSiphoned()) continue;
-        if (flag == 0) {
-            // The shields' list: plain projectiles that block now (their
-            // setters move the epoch) and every other class, asked live.
-            if (projectile->IsPlain() && !projectile->BlocksShots()) continue;
-        } else if ((projectile->GetTargetFlags() & flag) == 0) {
-            continue;
-        }
-        cache.list.push_back(projectile);
-    }
-    cache.generation = targetGeneration_;
-    cache.epoch = epoch;
-    Debug_Print("[Entities] Done constructing list, has %i entries.\n", static_cast<int>(cache.list.size()));
-    return cache.list;
+void EntityManager::Candidates(const ProjectileGrid::Rect& rect, std::vector<RootProjectile*>& out) {
+    CheckMainListKnown();
+    projectileGrid_.Query(mainList_, rect, out);
 }
 
 void EntityManager::QueryTargets(uint8_t flag, const HitboxRecord& box, std::vector<RootProjectile*>& out) {
     if (flag == 0) return;
-    for (RootProjectile* p : CachedTargets(flag)) {
+    // Taken for this query: one started from inside it gets a vector of its
+    // own.
+    std::vector<RootProjectile*> near = std::move(candidates_);
+    Candidates(ProjectileGrid::PixelRect(box), near);
+    for (RootProjectile* p : near) {
+        // The list's rule (not drawn in, a bit of the flag), then the
+        // query's (not marked, overlapping).
+        if (p->IsSiphoned() || (p->GetTargetFlags() & flag) == 0) continue;
         if (!p->GetDestruct() && p->OverlapsBox(box)) out.push_back(p);
     }
+    candidates_ = std::move(near);
 }
 
 namespace {
@@ -385,13 +403,43 @@ bool PointInPolygon(float x, float y, const std::vector<float>& points) {
     return inside;
 }
 
+// The pixels a point PointInPolygon takes as inside may lie in, as a
+// rectangle: the polygon's bounds, widened by 2 pixels for the rounding of
+// the edge crossings (a point left of every crossing meets an even number of
+// edges, so only rounding lets one near the bounds in). False for a polygon
+// with a coordinate that is not a number or beyond 2^20 pixels, where the
+// rounding grows: every projectile is asked then.
+bool PolygonArea(const std::vector<float>& points, ProjectileGrid::Rect& area) {
+    constexpr float kLimit = 1048576.0f;  // 2^20
+    constexpr float kSlack = 2.0f;
+    const size_t n = points.size() / 2;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = points[2 * i], y = points[2 * i + 1];
+        if (!(std::fabs(x) <= kLimit) || !(std::fabs(y) <= kLimit)) return false;
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+        maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    area = ZoneGrid::PixelRect(minX - kSlack, minY - kSlack, maxX + kSlack, maxY + kSlack);
+    return true;
+}
+
 }  // namespace
 
 void EntityManager::QueryTargetsInPolygon(uint8_t flag, const std::vector<float>& points,
                                           std::vector<RootProjectile*>& out) {
     if (flag == 0 || points.size() < 6) return;
-    for (RootProjectile* p : CachedTargets(flag)) {
-        if (p->GetDestruct()) continue;
+    std::vector<RootProjectile*> near = std::move(candidates_);
+    ProjectileGrid::Rect area;
+    if (PolygonArea(points, area)) Candidates(area, near);
+    else {
+        CheckMainListKnown();
+        projectileGrid_.All(mainList_, near);
+    }
+    for (RootProjectile* p : near) {
+        if (p->IsSiphoned() || (p->GetTargetFlags() & flag) == 0 || p->GetDestruct()) continue;
         const HitboxRecord& b = p->Hitbox();
         const float l = b[HitboxRecord::kLeft], t = b[HitboxRecord::kTop], r = b[HitboxRecord::kRight],
                     bt = b[HitboxRecord::kBottom];
@@ -399,12 +447,16 @@ void EntityManager::QueryTargetsInPolygon(uint8_t flag, const std::vector<float>
             PointInPolygon(l, bt, points))
             out.push_back(p);
     }
+    candidates_ = std::move(near);
 }
 
 void EntityManager::QueryShotBlockers(const HitboxRecord& box, std::vector<RootProjectile*>& out) {
-    for (RootProjectile* p : CachedTargets(0)) {
-        if (!p->GetDestruct() && p->BlocksShots() && p->OverlapsBox(box)) out.push_back(p);
+    std::vector<RootProjectile*> near = std::move(candidates_);
+    Candidates(ProjectileGrid::PixelRect(box), near);
+    for (RootProjectile* p : near) {
+        if (!p->IsSiphoned() && !p->GetDestruct() && p->BlocksShots() && p->OverlapsBox(box)) out.push_back(p);
     }
+    candidates_ = std::move(near);
 }
 
 std::unique_ptr<EntityList> EntityManager::TargetsOverlapping(uint8_t flag, const HitboxRecord& box) {
@@ -462,6 +514,8 @@ void EntityManager::CleanHostiles() {
 
 void EntityManager::Update() {
     GatherSolidEntities();
+    // Rectangles handed out during the last tick are read back.
+    projectileGrid_.Refresh();
     UpdateSequenceOnly();
     if (cleanHostiles_) {
         cleanHostiles_ = false;
@@ -494,8 +548,12 @@ void EntityManager::Update() {
         e->OnDestroy();
         // Normally the walk still stands on it. If its update detached it,
         // the walk stepped back and the entity is no longer the list's to
-        // destroy: whoever detached it owns it now.
-        if (walk.Current() == e) walk.RemoveCurrent();
+        // destroy: whoever detached it owns it now. Out of the index first,
+        // as out of the list: its destructor may look ids up.
+        if (walk.Current() == e) {
+            Unindex(e);
+            walk.RemoveCurrent();
+        }
     }
 
     if (EntityList* water = GetSpecialList(SpecialList::kWater)) {

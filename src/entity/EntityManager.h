@@ -1,16 +1,18 @@
 #pragma once
 // The single owner of the world's entities: one ordered main list (the
 // player first) and ten named special lists, the per-tick update and
-// post-update walks, the render and light-mask passes, the lazily built list
-// of projectiles that can hit a kind of target, lookups and queries for
-// scripts (EM_ family), particle explosions and named script callbacks.
+// post-update walks, the render and light-mask passes, the projectile hit
+// queries (through a broad phase of the main list's projectiles), lookups
+// (by id through an index of the main list) and queries for scripts (EM_
+// family), particle explosions and named script callbacks.
 //
 // Ownership: every entity has exactly one owning list, the main list or the
 // one special list it was registered in (the player, which the manager holds
 // itself, heads the main list without being owned by it). Registering an
 // entity that already has an owner is refused, so nothing is destroyed
-// twice. The target list and the path-node iteration only borrow entities;
-// the destroyed-object hook drops an entity from them when it dies.
+// twice. The target list, the id index, the projectile grid and the
+// path-node iteration only borrow entities; the destroyed-object hook drops
+// an entity from them when it dies.
 //
 // Walks: every pass over a list is a scoped walk of its own (LinkedList's
 // Walk), so an entity removed right after its own update, entities appended
@@ -24,10 +26,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "entity/Particle.h"
 #include "entity/PlayerEntity.h"
+#include "entity/ProjectileGrid.h"
 #include "entity/RootEntity.h"
 #include "entity/SpecialList.h"
 #include "entity/ZoneGrid.h"
@@ -104,6 +108,10 @@ public:
     const std::vector<std::unique_ptr<Particle>>& GetParticles() const { return particles_; }
 
     // --- Lookups (first match in list order; none when nothing matches).
+    // The main-list entity with this id, from an index kept as entities are
+    // registered, detached, destroyed and wiped: O(1), the answer of a walk
+    // over the main list (an entity on its way out of the list, whose
+    // destructor runs, is no longer found).
     RootEntity* FindById(int32_t id);
     // "This" (any case) is the active object when it is an entity.
     RootEntity* FindByName(const char* name);
@@ -146,19 +154,20 @@ public:
     void ResetTargetList() { BuildTargetList(0); }
     const EntityList& GetTargetList() const { return targetList_; }
     uint8_t GetTargetFlagInUse() const { return targetFlag_; }
-    // The hit queries: the projectiles on the list of `flag` (built as
-    // BuildTargetList builds it) that are not marked `destruct` and whose
-    // hit shape overlaps `box`, appended to `out` in main-list order. The
-    // caller gets a copy, so a script run for one of them may register or
-    // flag projectiles without disturbing the answer being walked.
+    // The hit queries: the projectiles that would be on the list of `flag`
+    // if BuildTargetList built it right now (main-list projectiles not
+    // drawn in by the siphon, with a bit of `flag` in their target flags)
+    // that are not marked `destruct` and whose hit shape overlaps `box`,
+    // appended to `out` in main-list order. The caller gets a copy, so a
+    // script run for one of them may register or flag projectiles without
+    // disturbing the answer being walked.
     //
-    // Hit checks alternate between flags within one tick (the buster's 1,
-    // the targets' 2, the interception pass's 255), so instead of one list
-    // rebuilt at every change of flag each flag keeps its own list, dropped
-    // together whenever the single list would be reset (a projectile
-    // registered, detached or destroyed) and whenever a projectile's flags
-    // or its siphon state change: the answers are those of the single list
-    // built afresh for the flag.
+    // Every projectile asks these each tick, so they look only at the
+    // projectiles the broad phase (ProjectileGrid) finds near the box, and
+    // read the flags, marks and siphon state as they are when asked:
+    // projectiles registered, moved, flagged or destroyed during the tick,
+    // in the update walk or out of it, count at once, as they would in a
+    // list built afresh for each query.
     void QueryTargets(uint8_t flag, const HitboxRecord& box, std::vector<RootProjectile*>& out);
     // The same by polygon (x, y pairs): projectiles with a hitbox corner
     // inside it.
@@ -166,6 +175,8 @@ public:
     // The projectiles that stop a buster shot overlapping `box` right now
     // (BlocksShots), whatever they are set to hit; in main-list order.
     void QueryShotBlockers(const HitboxRecord& box, std::vector<RootProjectile*>& out);
+    // The broad phase behind the queries (tests).
+    const ProjectileGrid& GetProjectileGrid() const { return projectileGrid_; }
     // The lists of the queries as new non-owning entity lists (entries "X").
     std::unique_ptr<EntityList> TargetsOverlapping(uint8_t flag, const HitboxRecord& box);
     std::unique_ptr<EntityList> TargetsInPolygon(uint8_t flag, const std::vector<float>& points);
@@ -239,14 +250,21 @@ private:
     void UpdateParticles();
     void RefreshWind();
     void EndNodeIteration();
-    // Drops a dying entity from what only borrows it: the target list. (The
-    // node iteration is a walk, which steps back by itself.)
+    // Drops a dying entity (or one detached) from what only borrows it:
+    // the target list, the id index, the projectile grid and the solidity
+    // query's lists. (The node iteration is a walk, which steps back by
+    // itself.)
     void Forget(RootEntity* entity);
+    // Takes `entity` out of the id index when the index has it.
+    void Unindex(const RootEntity* entity);
+    // The id index holds one entry per main-list entry. When the counts
+    // differ, entries were put in or taken out behind the manager's back
+    // (the list is public): the index and the grid are built again from
+    // the list.
+    void CheckMainListKnown();
+    // The projectiles of the main list that may meet `rect`, in list order.
+    void Candidates(const ProjectileGrid::Rect& rect, std::vector<RootProjectile*>& out);
     bool AskSolidEntities(int x, int y);
-    // The cached list of `flag` (slot 0: the projectiles that may block
-    // shots), rebuilt when stale.
-    const std::vector<RootProjectile*>& CachedTargets(uint8_t flag);
-    void DropTargetCaches() { ++targetGeneration_; }
     // Rebuilds what the solidity query reads from the lists.
     void GatherSolidEntities();
     // Files a Ladder List member for the solidity query.
@@ -256,6 +274,9 @@ private:
     static void OnEntityDestroyed(void* manager, RootEntity* entity);
     // The zone-moved hook: a zone in one of our lists is filed again.
     static void OnZoneMoved(void* manager, RootZone* zone);
+    // The projectile-moved hook: a projectile of our main list is filed
+    // again.
+    static void OnProjectileMoved(void* manager, RootProjectile* projectile);
     // Which special list `owner` is (an entity's owner), or -1.
     int SpecialListIndex(const void* owner) const;
 
@@ -264,14 +285,14 @@ private:
     EntityList mainList_{true};
     uint8_t targetFlag_ = 0;
     EntityList targetList_{false};
-    struct TargetCache {
-        uint32_t generation = 0;
-        uint32_t epoch = 0;
-        std::vector<RootProjectile*> list;
-    };
-    // By flag value; a cache counts while both its numbers match.
-    std::array<TargetCache, 256> targetCaches_;
-    uint32_t targetGeneration_ = 1;
+    // The main list's entities by id (never iterated, so its order is never
+    // seen).
+    std::unordered_map<int32_t, RootEntity*> idIndex_;
+    // The main list's projectiles for the hit queries, and the candidates
+    // of the query running (reused; a query nested in another gets its
+    // own).
+    ProjectileGrid projectileGrid_;
+    std::vector<RootProjectile*> candidates_;
     LinkedList<EntityList> specialLists_{true};
     static_assert(sizeof(kSpecialListNames) / sizeof(kSpecialListNames[0]) == kSpecialListCount);
     // The special lists by number (null while they are being reset), and

@@ -19,6 +19,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
+#include "util/Numbers.h"
 
 using H = HitboxRecord;
 
@@ -27,10 +28,7 @@ namespace {
 RootProjectile::Siphon gSiphon;
 RootProjectile* gCurrentShot = nullptr;
 int32_t gLastPlayerHitId = 0;
-// Bumped whenever something that decides which target lists a projectile
-// belongs to changes (its target flags, being drawn in by the siphon), so
-// the entity manager's cached lists are never stale.
-uint32_t gMembershipEpoch = 0;
+DestroyedHooks<RootProjectile> gMovedHooks;
 
 // How far outside the view a projectile may drift before it is dropped.
 constexpr float kOffscreenMargin = 160.0f;
@@ -83,10 +81,23 @@ RootProjectile::~RootProjectile() {
     if (gCurrentShot == this) gCurrentShot = nullptr;
 }
 
+void AddProjectileMovedHook(ProjectileMovedHook hook, void* context) { gMovedHooks.Add(hook, context); }
+void RemoveProjectileMovedHook(ProjectileMovedHook hook, void* context) { gMovedHooks.Remove(hook, context); }
+
+void RootProjectile::HitboxChanged() {
+    // Whoever files it knows it by its entry; before registration nobody
+    // does, and registering reads the rectangle.
+    gMovedHooks.Call(this);
+}
+
+void RootProjectile::LendHitbox() {
+    hitboxLent_ = true;
+    HitboxChanged();
+}
+
 RootProjectile::Siphon& RootProjectile::GetSiphon() { return gSiphon; }
 RootProjectile* RootProjectile::GetCurrentShot() { return gCurrentShot; }
 int32_t& RootProjectile::LastPlayerHitId() { return gLastPlayerHitId; }
-uint32_t RootProjectile::MembershipEpoch() { return gMembershipEpoch; }
 void RootProjectile::ResetProgramState() {
     gSiphon = Siphon{};
     gCurrentShot = nullptr;
@@ -97,21 +108,13 @@ RootProjectile* RootProjectile::ActiveProjectile(const char* function) {
     return ActiveAs<RootProjectile>(function, [](int32_t t) { return IsProjectileType(t); });
 }
 
-void RootProjectile::SetTargetFlags(uint8_t flags) {
-    if (flags != targetFlags_) ++gMembershipEpoch;
-    targetFlags_ = flags;
-}
+// The hit queries read the flags and the blocking state as they are when
+// asked: nothing to tell anyone.
+void RootProjectile::SetTargetFlags(uint8_t flags) { targetFlags_ = flags; }
 
-void RootProjectile::SetBusterBlocker(bool on) {
-    // The entity manager keeps the plain projectiles that block in a list.
-    if (on != busterBlocker_) ++gMembershipEpoch;
-    busterBlocker_ = on;
-}
+void RootProjectile::SetBusterBlocker(bool on) { busterBlocker_ = on; }
 
-void RootProjectile::SetBlockerState(int32_t state) {
-    if ((state > 0) != (blockerState_ > 0)) ++gMembershipEpoch;
-    blockerState_ = state;
-}
+void RootProjectile::SetBlockerState(int32_t state) { blockerState_ = state; }
 
 bool RootProjectile::IsPlain() const { return typeid(*this) == typeid(RootProjectile); }
 
@@ -176,6 +179,7 @@ void RootProjectile::RecomputeHitbox() {
     hitbox_[H::kTop] = hitbox_[H::kY] + offsets_[1];
     hitbox_[H::kRight] = hitbox_[H::kX] + offsets_[2];
     hitbox_[H::kBottom] = hitbox_[H::kY] + offsets_[3];
+    HitboxChanged();
 }
 
 void RootProjectile::Translate(float dx, float dy) {
@@ -185,6 +189,7 @@ void RootProjectile::Translate(float dx, float dy) {
     hitbox_[H::kY] += dy;
     hitbox_[H::kTop] += dy;
     hitbox_[H::kBottom] += dy;
+    HitboxChanged();
 }
 
 void RootProjectile::Move(float dx, float dy, float dz) {
@@ -193,6 +198,7 @@ void RootProjectile::Move(float dx, float dy, float dz) {
         return;
     }
     MoveHitbox(dx, dy, dz, hitbox_);
+    HitboxChanged();
 }
 
 void RootProjectile::RunMove(float dx, float dy, float dz) {
@@ -333,9 +339,10 @@ void RootProjectile::UpdateSiphon(bool& endUpdate) {
     const Siphon& siphon = gSiphon;
     if (siphon.active && buster_ && !siphoned_) {
         siphoned_ = true;
-        ++gMembershipEpoch;
         const float dx = siphon.x - hitbox_[H::kX], dy = siphon.y - hitbox_[H::kY];
-        siphonTicks_ = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy) / 5.0f);
+        // A point (or a shot) a script put out of all range: checked, not
+        // an undefined conversion.
+        siphonTicks_ = TruncToInt(std::sqrt(dx * dx + dy * dy) / 5.0f);
         siphonX_ = siphon.x;
         siphonY_ = siphon.y;
         endUpdate = true;

@@ -66,10 +66,6 @@ public:
     static int32_t& LastPlayerHitId();
     // Forgets the program-wide state (a new game, tests).
     static void ResetProgramState();
-    // Changes whenever any projectile's target flags change or it starts
-    // being drawn in by the siphon: what decides which target lists it is
-    // on. The entity manager's cached lists compare against it.
-    static uint32_t MembershipEpoch();
 
     // --- Fields the scripts and the hit logic read and set.
     int32_t GetLifetime() const { return lifetime_; }
@@ -137,9 +133,9 @@ public:
     // Whether this projectile stops buster shots right now: its
     // "BusterBlocker", whatever its target flags say.
     virtual bool BlocksShots() const { return busterBlocker_ || blockerState_ > 0; }
-    // True for every class that may answer OnTouchProjectile or BlocksShots
-    // differently from a plain projectile: the hit passes skip work a plain
-    // one would only spend on its empty slots.
+    // False for every class that may answer OnTouchProjectile or
+    // BlocksShots differently from a plain projectile: the hit passes skip
+    // work a plain one would only spend on its empty slots.
     bool IsPlain() const;
     // The entity that fired it and keeps it (enemies' body parts); 0 = none.
     int32_t GetOwnerId() const { return ownerId_; }
@@ -179,11 +175,25 @@ public:
     void RunWallCrawl(int32_t steps);
     // Moves the rectangle and position by (dx, dy) without any test.
     void Translate(float dx, float dy);
-    HitboxRecord& Hitbox() { return hitbox_; }
     const HitboxRecord& Hitbox() const { return hitbox_; }
+    // The record to change in place, for code that hands it to the
+    // collision routines. Every other change goes through the setters and
+    // moves above, which tell the entity manager's broad phase where the
+    // rectangle went; writes through this reference cannot be watched, so
+    // from this call until the manager's next update the hit queries ask
+    // this projectile whatever its rectangle says (exact, but slower).
+    HitboxRecord& MutableHitbox() {
+        if (!hitboxLent_) LendHitbox();
+        return hitbox_;
+    }
     // True when this projectile's hit shape (its rectangle, or the current
     // frame's polygons of a hit shape animation) overlaps `box`.
     virtual bool OverlapsBox(const HitboxRecord& box) const;
+    // Whether OverlapsBox can only be true for a box that shares a pixel
+    // with the rectangle (so the broad phase may file the projectile by its
+    // rectangle). A class whose hit shape may reach outside it answers
+    // false, for the whole of its life: it is then asked by every query.
+    virtual bool HitShapeWithinHitbox() const { return true; }
     // The hitbox overlaps the camera's view.
     bool IsOnScreen() const;
 
@@ -271,6 +281,10 @@ protected:
     int32_t lifetime_ = 0;
 
 private:
+    friend class ProjectileGrid;
+    // The rectangle changed: the moved hooks hear of it.
+    void HitboxChanged();
+    void LendHitbox();
     void UpdateSiphon(bool& endUpdate);
     void UpdateFollowPlayer();
     void CheckOffscreen();
@@ -312,6 +326,11 @@ private:
     bool blockOffscreen_ = false;
     float offsets_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     HitboxRecord hitbox_;
+    // Handed out by MutableHitbox since the broad phase last read it back.
+    bool hitboxLent_ = false;
+    // The projectile's entry in the broad phase that files it (checked
+    // there against the entry before use).
+    uint32_t broadPhaseSlot_ = UINT32_MAX;
     int32_t blockerState_ = -1;
     int32_t ownerId_ = 0;
     std::string impactScript_, blockScript_, hitPlayerScript_, resetScript_;
@@ -339,6 +358,14 @@ private:
     int32_t siphonTicks_ = 0;
     float siphonX_ = 0.0f, siphonY_ = 0.0f;
 };
+
+// Functions called whenever a projectile's rectangle changes (it moved, its
+// offsets changed, it was handed out by MutableHitbox), each with the
+// context it was added with: the entity manager files the projectile again
+// when it is one of its own.
+using ProjectileMovedHook = DestroyedHooks<RootProjectile>::Hook;
+void AddProjectileMovedHook(ProjectileMovedHook hook, void* context);
+void RemoveProjectileMovedHook(ProjectileMovedHook hook, void* context);
 
 struct lua_State;
 class EntityManager;

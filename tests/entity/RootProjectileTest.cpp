@@ -117,7 +117,7 @@ TEST_F(ProjectileTest, HitboxFollowsPositionOffsetsAndMoves) {
     EXPECT_EQ(b[H::kLeft], 9.5f);
     EXPECT_EQ(b[H::kBottom], 23);
     // Logic may move the position alone; the rectangle catches up.
-    p.Hitbox()[H::kX] = 0;
+    p.MutableHitbox()[H::kX] = 0;
     p.RunLogic();
     EXPECT_EQ(b[H::kLeft], -2);
     EXPECT_EQ(b[H::kRight], 6);

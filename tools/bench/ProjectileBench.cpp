@@ -3,9 +3,12 @@
 // against M enemies running their bounding-box hit test, headless. Every
 // projectile asks the entity manager for what overlaps it each tick (shots
 // for shields, targets for shots, everything for the interception pass),
-// so the hit queries dominate. Prints microseconds per tick for N = 100,
-// 200, 400 and 800 against M = 12, 24 and 48, and the growth from the
-// previous N.
+// so the hit queries dominate. Prints microseconds per tick for N = 250,
+// 500, 1,000 and 2,000 against M = 12 and 48, the growth from the previous
+// N, and a count of what the passes found (interceptions for the weapon
+// kind, buster targets replaced for the script kind): runs are seeded and
+// read no clock in the game logic, so two builds that answer the queries
+// alike print the same counts.
 // Usage: projectile_bench [ticks]   (default 200)
 
 #include "actor/Enemy.h"
@@ -20,7 +23,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -53,6 +58,11 @@ public:
 
 float Rand(int range) { return static_cast<float>(RandomNext() % range); }
 
+// The enemies' logic script: an enemy without one skips its hit test, and
+// one that cannot be opened would print an error every tick. An empty
+// script, written once.
+std::string gEnemyScript;
+
 RootProjectile* MakeProjectile(int i, bool weapons) {
     RootProjectile* p = weapons ? new WeaponShot() : new RootProjectile();
     p->SetPosition(Rand(460) + 8, Rand(340) + 8);
@@ -83,8 +93,10 @@ RootProjectile* MakeProjectile(int i, bool weapons) {
 
 // `weapons`: every projectile is a WeaponShot; otherwise all are plain
 // projectiles as scripts make them (buster targets hit by a shot go, and
-// are replaced after the tick).
-double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons) {
+// are replaced after the tick). `found`: what the passes found (see above).
+double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons, long& found) {
+    WeaponShot::touches = 0;
+    long replaced = 0;
     ResetGlobalState();
     GlobalState& g = Global();
     g.headless = true;
@@ -96,7 +108,7 @@ double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons) {
     RandomSeed(7);
     for (int i = 0; i < enemies; ++i) {
         auto* enemy = new Enemy();
-        enemy->SetLogicScript("Bench");
+        enemy->SetLogicScript(gEnemyScript);
         enemy->SetHealth(1 << 30);
         enemy->SetPositionAutoCenter(Rand(440), Rand(320), 0);
         enemy->SetBoundingBoxOffsets(0, 0, 30, 30);
@@ -116,9 +128,13 @@ double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons) {
             Bounce(*p);
             ++alive;
         }
-        for (int i = alive; i < projectiles; ++i) entities->RegisterProjectile("Bench", OwnedHere(MakeProjectile(1, false)));
+        for (int i = alive; i < projectiles; ++i) {
+            entities->RegisterProjectile("Bench", OwnedHere(MakeProjectile(1, false)));
+            ++replaced;
+        }
     }
     const auto end = std::chrono::steady_clock::now();
+    found = weapons ? WeaponShot::touches : replaced;
     engine.reset();
     ResetGlobalState();
     return std::chrono::duration<double, std::micro>(end - start).count() / ticks;
@@ -128,15 +144,23 @@ double MicrosPerTick(int projectiles, int enemies, int ticks, bool weapons) {
 
 int main(int argc, char** argv) {
     const int ticks = argc > 1 ? std::atoi(argv[1]) : 200;
-    std::printf("%-8s %11s %8s %12s %8s\n", "kind", "projectiles", "enemies", "us/tick", "growth");
+    gEnemyScript = (std::filesystem::temp_directory_path() / "ironvale-projectile-bench-enemy.lua").string();
+    if (FILE* script = std::fopen(gEnemyScript.c_str(), "w")) {
+        std::fputs("-- The bench's enemies think nothing.\n", script);
+        std::fclose(script);
+    }
+    std::printf("%-8s %11s %8s %12s %8s %10s\n", "kind", "projectiles", "enemies", "us/tick", "growth", "found");
     for (bool weapons : {false, true}) {
-        for (int m : {12, 24, 48}) {
+        for (int m : {12, 48}) {
             double previous = 0.0;
-            for (int n : {100, 200, 400, 800}) {
-                const double us = MicrosPerTick(n, m, ticks, weapons);
+            for (int n : {250, 500, 1000, 2000}) {
+                long found = 0;
+                const double us = MicrosPerTick(n, m, ticks, weapons, found);
                 const char* kind = weapons ? "weapon" : "script";
-                if (previous > 0.0) std::printf("%-8s %11d %8d %12.1f %7.2fx\n", kind, n, m, us, us / previous);
-                else std::printf("%-8s %11d %8d %12.1f %8s\n", kind, n, m, us, "-");
+                if (previous > 0.0)
+                    std::printf("%-8s %11d %8d %12.1f %7.2fx %10ld\n", kind, n, m, us, us / previous, found);
+                else std::printf("%-8s %11d %8d %12.1f %8s %10ld\n", kind, n, m, us, "-", found);
+                std::fflush(stdout);
                 previous = us;
             }
         }
