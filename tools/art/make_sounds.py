@@ -6,7 +6,8 @@ library (deterministic: the noise comes from a seeded generator):
 
 writes game/Data/Audio/Player/NAME.wav (22050 Hz, mono, 16-bit) for every
 sound the player's code plays by name; Data/Scripts/Startup.lua registers
-them under those names.
+them under those names. The enemies' sounds go to game/Data/Audio/Enemies/,
+registered by Data/Scripts/Enemies/Setup.lua.
 """
 
 import math
@@ -94,6 +95,19 @@ SOUNDS = {
                                         sweep(0.3, 300, 60, "triangle", 0.4))),
 }
 
+# The enemies' sounds, played by their scripts: a hit on an enemy, an enemy
+# bursting, an enemy's shot, the boss's lunge, the boss gate slamming shut
+# and rolling open.
+ENEMY_SOUNDS = {
+    "EnemyHit": lambda: mix(sweep(0.06, 900, 500, "square", 0.25), noise(0.05, 0.2, seed=11, lowpass=0.8)),
+    "EnemyExplode": lambda: mix(noise(0.45, 0.6, seed=12, lowpass=0.4),
+                                sweep(0.45, 220, 40, "triangle", 0.45)),
+    "EnemyShot": lambda: sweep(0.1, 700, 1200, "triangle", 0.25),
+    "BossCharge": lambda: mix(sweep(0.4, 120, 360, "square", 0.2), noise(0.4, 0.3, seed=13, lowpass=0.3)),
+    "GateShut": lambda: then(noise(0.08, 0.6, seed=14, lowpass=0.5), sweep(0.3, 110, 50, "triangle", 0.5)),
+    "GateOpen": lambda: mix(sweep(0.7, 60, 140, "square", 0.15), noise(0.7, 0.25, seed=15, lowpass=0.15)),
+}
+
 
 def write(path, samples):
     with wave.open(path, "wb") as w:
@@ -108,6 +122,10 @@ def main():
     folder = os.path.join(root, "Data", "Audio", "Player")
     os.makedirs(folder, exist_ok=True)
     for name, make in SOUNDS.items():
+        write(os.path.join(folder, name + ".wav"), make())
+    folder = os.path.join(root, "Data", "Audio", "Enemies")
+    os.makedirs(folder, exist_ok=True)
+    for name, make in ENEMY_SOUNDS.items():
         write(os.path.join(folder, name + ".wav"), make())
 
 

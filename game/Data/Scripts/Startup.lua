@@ -39,5 +39,9 @@ LM_ExecuteScript("Data/Scripts/Player/Setup.lua")
 -- The shots, the charge sparkles and the weapons' pictures.
 LM_ExecuteScript("Data/Scripts/Projectiles/Setup.lua")
 
+-- The enemies' sounds and shared pictures (pickups, explosion, shots, the
+-- boss gate) and EnemyKit, the helpers of the enemy and pickup scripts.
+LM_ExecuteScript("Data/Scripts/Enemies/Setup.lua")
+
 Debug_Print("Difficulty " .. GetNumberVar(SystemVar("Difficulty"), 1) .. "\n")
 Debug_PopPrint("Startup.lua: done\n")

@@ -1,0 +1,4 @@
+-- A pickup worth 8 health (its "Damage" -8; see EnemyKit.MakePickup in
+-- Data/Scripts/Enemies/Setup.lua). Arguments: x, y (the middle of its
+-- bottom edge) and 1 when a spawn point placed it, 0 when an enemy dropped it.
+EnemyKit.MakePickup("BigHealth", 31, 21, -8)
