@@ -1,0 +1,2 @@
+-- The crusher bursts; one time in two it leaves a pickup.
+EnemyKit.Die(50)

@@ -1,0 +1,3 @@
+-- The crusher's logic: nothing to decide. Its animation runs the slam and
+-- its hitbox table follows the frames; an enemy without a logic script
+-- would not update at all.

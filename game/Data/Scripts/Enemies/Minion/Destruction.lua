@@ -1,0 +1,2 @@
+-- A minion pops: no pickup (the hive makes plenty of them).
+EnemyKit.Die(0)

@@ -1,0 +1,2 @@
+-- The hopper's logic: nothing. Its script-control movement (Hop.lua) runs
+-- it; an enemy without a logic script would not update at all.

@@ -1,0 +1,2 @@
+-- The guard bursts; one time in two it leaves a pickup.
+EnemyKit.Die(50)

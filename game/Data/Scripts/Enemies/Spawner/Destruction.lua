@@ -1,0 +1,2 @@
+-- The hive bursts; it always leaves a pickup.
+EnemyKit.Die(100)

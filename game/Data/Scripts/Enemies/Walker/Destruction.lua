@@ -1,0 +1,2 @@
+-- The walker bursts; one time in four it leaves a pickup.
+EnemyKit.Die(25)
