@@ -161,6 +161,8 @@ void Enemy::SetUseBoundingBoxAsHitbox(bool on) {
 void Enemy::SetIgnoreDoorDespawn(bool on) {
     ignoreDoorDespawn_ = on;
     if (RootProjectile* projectile = ContactProjectile()) projectile->SetIgnoreDoorDespawn(on);
+    for (int32_t i = 0; i < hitbox_->GetNumberOfHitboxes(); ++i)
+        if (RootProjectile* projectile = hitbox_->GetProjectile(i)) projectile->SetIgnoreDoorDespawn(on);
 }
 
 void Enemy::SetBusterBlocker(bool on) {
@@ -369,10 +371,14 @@ bool Enemy::IsReflecting() {
 void Enemy::SetDestruct(bool destruct) {
     RootEntity::SetDestruct(destruct);
     if (!destruct) return;
-    if (RootProjectile* projectile = ContactProjectile()) {
+    // Its projectiles go with it, in the same tick.
+    auto release = [](RootProjectile* projectile) {
+        if (!projectile) return;
         projectile->SetEnabled(false);
         projectile->SetDestruct(true);
-    }
+    };
+    release(ContactProjectile());
+    for (int32_t i = 0; i < hitbox_->GetNumberOfHitboxes(); ++i) release(hitbox_->GetProjectile(i));
 }
 
 void Enemy::OnMapLoad() {
