@@ -2,8 +2,9 @@
 -- a pattern of its own (Logic.lua): volleys of bullets from its arm cannon,
 -- jumps at the player and charges across the floor; at half health it
 -- shakes the room and fights faster, adding big crimson balls to its
--- shots. 40 health (it flashes and ignores hits for 8 ticks after each);
--- touching it costs the player 4. It shows on the boss health bar, is not
+-- shots. 40 health; after a hit it flashes and shrugs off further hits for
+-- 20 ticks, so a stream of plain shots (1 each) does less than charged ones
+-- (2 for a half charge, 4 for a full one). Touching it costs the player 4. It shows on the boss health bar, is not
 -- frozen or cleaned away by weapons, and stays through door passages and
 -- level reloads (the arena's script removes it itself).
 --
@@ -21,7 +22,8 @@ EnemyKit.SetAnimations("Enemies/Boss", {"Idle", "Attack", "Charge"})
 local left, top = EnemyKit.StandAt(36, 58, 80, 80)
 Enemy_Appearance_SetProperty("AnimationOffsets", -26, -22)
 EnemyKit.Basics(40, 4, "Data/Scripts/Enemies/Boss/Logic.lua", "Data/Scripts/Enemies/Boss/Destruction.lua")
-Enemy_SetProperty("InvincibleMaxTime", 8)
+Enemy_SetProperty("InvincibleMaxTime", 20)
+Enemy_SetProperty("DamageTakenFrom", 2, 4)
 Enemy_SetProperty("IsBoss", true)
 Enemy_SetProperty("IgnoreDoorDespawn", true)
 Enemy_SetProperty("DoNotDespawnOffScreen")

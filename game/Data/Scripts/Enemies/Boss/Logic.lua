@@ -5,8 +5,8 @@
 -- roars and its pattern is faster and adds the big balls.
 local kHalf, kStuck = 20, 240
 local kPatterns = {
-    {{"wait", 50}, {"volley", 3}, {"wait", 40}, {"jump"}, {"wait", 30}, {"volley", 3}, {"wait", 40}, {"charge"}},
-    {{"wait", 30}, {"ball", 2}, {"wait", 20}, {"jump"}, {"volley", 5}, {"wait", 25}, {"charge"}, {"wait", 20},
+    {{"wait", 40}, {"volley", 3}, {"wait", 30}, {"jump"}, {"wait", 25}, {"volley", 3}, {"wait", 30}, {"charge"}},
+    {{"wait", 25}, {"ball", 2}, {"wait", 15}, {"jump"}, {"volley", 5}, {"wait", 20}, {"charge"}, {"wait", 15},
      {"jump"}, {"ball", 1}},
 }
 -- Per phase: bullet speed, charge speed, most jump speed across, wind-up
@@ -96,6 +96,7 @@ local function Fire(count, size, speed, spread, damage, path, first, between)
         Proj_SetProperty("Dimensions", 0, 0, size, size)
         Proj_SetProperty("Speeds", math.cos(angle) * speed, math.sin(angle) * speed, 0)
         Proj_SetProperty("AnimationLibraryPath", path)
+        Proj_SetProperty("LogicScript", "Data/Scripts/Enemies/Shots/Shot.lua")
         DL_PopActiveEntity()
         DL_PopActiveEntity()
     end

@@ -1,7 +1,8 @@
 -- A minion's logic, every tick: when its last dash is over it dashes again
--- toward where the player's centre is now, for at most kDash ticks (each
--- axis at its own speed, so it zigzags in).
-local kDash, kSpeedX, kSpeedY = 40, 1.3, 0.9
+-- toward where the player's chest is now (kChest above their centre, the
+-- height of their plain shot), for at most kDash ticks (each axis at its
+-- own speed, so it zigzags in).
+local kDash, kSpeedX, kSpeedY, kChest = 40, 1.3, 0.9, 12
 
 -- What it needs of itself is read first: while its movement handler is the
 -- active object, the Enemy_ functions do not reach it.
@@ -12,7 +13,7 @@ if AIMovementHandler_IsDoneMoving() then
     AIMovementHandler_ClearAllMovements()
     AIMovementHandler_AddMovement("AIR_MOVEMENT")
     AIMovementHandler_SetProperty("DurationToMove", kDash)
-    AIMovementHandler_SetProperty("DestinationPosition", px - w / 2, py - h / 2)
+    AIMovementHandler_SetProperty("DestinationPosition", px - w / 2, py - kChest - h / 2)
     AIMovementHandler_SetProperty("Speed", kSpeedX, kSpeedY)
     AIMovementHandler_SetProperty("AnimationIndex", 0)
     AIMovementHandler_SetProperty("AnimationDirectionFacing", way)

@@ -1,10 +1,11 @@
 -- The wavy flyer's logic, every tick: once a flight is over it queues the
 -- next, a wavy flight (AIR_MOVEMENT_SIN) that starts after a short hover,
--- heads for where the player is now, at most a shallow dive, and goes on
+-- heads for where the player's chest is now (kChest above their centre),
+-- at most a shallow dive, and goes on
 -- kPast pixels beyond them before it turns, kLongest pixels at most. A
 -- flight goes through walls (wavy flights ignore the level), so it is kept
 -- short.
-local kSpeed, kPause, kPast, kLongest, kDive, kMinAcross = 1.5, 30, 90, 220, 0.35, 60
+local kSpeed, kPause, kPast, kLongest, kDive, kMinAcross, kChest = 2, 24, 90, 220, 0.35, 60, 10
 
 -- What it needs of itself is read first: while its movement handler is the
 -- active object, the Enemy_ functions do not reach it.
@@ -14,7 +15,7 @@ local x, y = Enemy_GetProperty("Position")
 Enemy_PushPropertyAsActiveObject("AIMovementHandler")
 if AIMovementHandler_IsDoneMoving() then
     AIMovementHandler_ClearAllMovements()
-    local dx, dy = px - cx, py - cy
+    local dx, dy = px - cx, py - kChest - cy
     if math.abs(dx) < kMinAcross then dx = way == "Right" and kMinAcross or -kMinAcross end
     dy = Clamp(dy, -kDive * math.abs(dx), kDive * math.abs(dx))
     local length = math.sqrt(dx * dx + dy * dy)
