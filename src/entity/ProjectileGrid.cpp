@@ -251,7 +251,6 @@ void ProjectileGrid::Query(LinkedList<RootEntity>& mainList, const Rect& rect, s
     if (!built_ || WornOut()) Build(mainList);
     out.clear();
     scratch_.clear();
-    int sources = loose_.empty() ? 0 : 1;
     int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (CellsMeeting(rect, x0, y0, x1, y1)) {
         // A box over more cells than there are projectiles: the walk over
@@ -263,19 +262,23 @@ void ProjectileGrid::Query(LinkedList<RootEntity>& mainList, const Rect& rect, s
         }
         for (int64_t cy = y0; cy <= y1; ++cy) {
             for (int64_t cx = x0; cx <= x1; ++cx) {
-                const std::vector<uint32_t>& cell = Cell(cx, cy);
-                if (cell.empty()) continue;
-                scratch_.insert(scratch_.end(), cell.begin(), cell.end());
-                ++sources;
+                for (uint32_t index : Cell(cx, cy)) {
+                    const Entry& e = entries_[index];
+                    // Each once, from the first cell it shares with the box.
+                    if (cx != std::max(e.x0, x0) || cy != std::max(e.y0, y0)) continue;
+                    // A filed rectangle is the projectile's own, truncated:
+                    // one that shares no pixel with the box cannot overlap
+                    // it, nor hold a corner in it.
+                    const Rect& r = e.rect;
+                    if (r.right < rect.left || rect.right < r.left || r.bottom < rect.top || rect.bottom < r.top) continue;
+                    scratch_.push_back(index);
+                }
             }
         }
     }
+    // Cells and the loose ones are each in list order; together they are
+    // put back into it (a handful of indices).
     scratch_.insert(scratch_.end(), loose_.begin(), loose_.end());
-    // One source is in list order already; more are merged back into it,
-    // each projectile once.
-    if (sources > 1) {
-        std::sort(scratch_.begin(), scratch_.end());
-        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-    }
+    if (scratch_.size() > 1) std::sort(scratch_.begin(), scratch_.end());
     for (uint32_t index : scratch_) out.push_back(entries_[index].projectile);
 }

@@ -6,11 +6,12 @@
 //
 // Query gives the projectiles that may meet a pixel rectangle, in main-list
 // order, each once: every filed projectile whose rectangle, truncated to
-// pixels as the overlap rule truncates it, shares a cell with the
-// rectangle, and every projectile that is not filed. The caller runs its
-// own exact test on each, so a test that can only pass where the two
-// rectangles share a pixel finds the same projectiles in the same order as
-// a walk over the whole list.
+// pixels as the overlap rule truncates it (a filed rectangle is always the
+// projectile's current one), shares a pixel with the rectangle, and every
+// projectile that is not filed. The caller runs its own exact test on
+// each, so a test that can only pass where the two rectangles share a pixel
+// finds the same projectiles in the same order as a walk over the whole
+// list.
 //
 // Exact at every moment, not only right after a build: a projectile
 // registered is filed at once (it is the tail of the list, so the last in
