@@ -442,6 +442,10 @@ public:
     void SetProgressFlags(uint16_t flags) override { gs_.progressFlags = flags; }
     uint16_t GetHeartTankBits() const { return gs_.heartTankBits; }
     uint16_t GetSubTankBits() const { return gs_.subTankBits; }
+    bool OwnsHeartTank(int32_t code) const override {
+        return code >= 0 && code < 16 && (gs_.heartTankBits >> code & 1u);
+    }
+    bool OwnsSubTank(int32_t code) const override { return code >= 0 && code < 16 && (gs_.subTankBits >> code & 1u); }
 
     // Damage, death and respawn.
     void SetPendingDamage(int32_t amount) { gs_.pendingDamage = amount; }

@@ -18,6 +18,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "world/MapManager.h"
+#include "world/SpawnManager.h"
 
 // Out of line: the members' classes are complete only here.
 Engine::Engine() = default;

@@ -62,6 +62,7 @@ struct Engine {
     EngineMember<AudioManager> audio;
     EngineMember<EntityManager> entities;
     EngineMember<MapManager> maps;
+    EngineMember<SpawnManager> spawns;
     EngineMember<TransitionManager> transitions;
     EngineMember<CameraManager> cameras;
     EngineMember<CorvelBeatsLink> beatsLink;

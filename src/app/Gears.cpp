@@ -15,6 +15,7 @@
 #include "platform/OptionsManager.h"
 #include "resource/Font.h"
 #include "world/MapManager.h"
+#include "world/SpawnManager.h"
 
 #include <allegro5/allegro_opengl.h>
 
@@ -75,8 +76,9 @@ void ResetWorldForMenus() {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Spawn clear and the boss health bar are handed to their managers here
-    // as those managers come into the build.
+    if (SpawnManager* spawns = GetSpawnManager()) spawns->Clear();
+    // The boss health bar is handed to its manager here as it comes into
+    // the build.
 }
 
 // The start of every gear's tick: the network link, the music fades (they
@@ -122,6 +124,7 @@ void GameGearUpdate(FrameState& frame) {
     Debug_Print("Transition Manager\n");
     if (g.transitionManager) g.transitionManager->Update();
     Debug_Print("Spawn Manager\n");
+    if (g.spawnManager) g.spawnManager->Update();
 
     // The world is frozen while a transition covers the screen. Hand-over:
     // health and weapon refills, pausing screens and the health-bar counters
@@ -188,6 +191,8 @@ void GameGearRender(FrameState& frame) {
         Debug_Print("Rendered Entities\n");
         if (maps) maps->RenderFront();
         Debug_Print("Rendered Map\n");
+        // The spawn points' outlines, while hitboxes are shown.
+        if (SpawnManager* spawns = GetSpawnManager()) spawns->Render();
         if (drawing) glPopMatrix();
         Debug_Print("Spawn Manager\n");
     }

@@ -30,6 +30,8 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "world/MapManager.h"
+#include "world/SpawnManager.h"
+#include "world/Triggers.h"
 
 // The order matters only where two families register the same name; it is
 // kept as the content expects. The whole order, with the families of
@@ -55,6 +57,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterRootEntityFunctions(L, &g.entityManager);
     RegisterAutoScriptFunctions(L, &g.entityManager);
     RegisterProjectileFunctions(L, &g.entityManager);
+    RegisterTriggerFunctions(L, &g.entityManager);
     RegisterDataListFunctions(L);
     RegisterZoneFunctions(L, &g.entityManager);
     RegisterParticleFunctions(L, &g.entityManager);
@@ -82,6 +85,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterLumpFunctions(L, &g.lumpManager);
     RegisterTransitionFunctions(L, &g.transitionManager);
     RegisterOptionsFunctions(L, &g.optionsManager);
+    RegisterSpawnManagerFunctions(L, &g.spawnManager);
     RegisterPlayerFunctions(L, &g.entityManager);
 }
 

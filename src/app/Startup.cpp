@@ -30,6 +30,7 @@
 #include "script/LuaManager.h"
 #include "util/Random.h"
 #include "world/MapManager.h"
+#include "world/SpawnManager.h"
 
 #include <allegro5/allegro_image.h>
 
@@ -136,6 +137,8 @@ const char* BootManagers(Engine& engine) {
     // ten special lists.
     Publish(engine.entities, g.entityManager, std::unique_ptr<PlayerEntity>(std::make_unique<PlayerPony>()));
     Publish(engine.maps, g.mapManager);
+    // The preset table is filled as the spawn manager is made.
+    Publish(engine.spawns, g.spawnManager);
     Publish(engine.transitions, g.transitionManager);
     Publish(engine.cameras, g.cameraManager);
     Publish(engine.beatsLink, g.beatsLink);

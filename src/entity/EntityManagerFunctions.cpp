@@ -6,6 +6,7 @@
 
 #include "entity/AIAutoScript.h"
 #include "entity/EntityManager.h"
+#include "entity/WaterTriggers.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 
@@ -145,10 +146,11 @@ int EM_AreEntitiesColliding(lua_State* L, const ScriptArgs& args) {
     }
 }
 
+// Water triggers first, then the water zones.
 int EM_AmIInWater(lua_State* L, const ScriptArgs&) {
     EntityManager* manager = Manager(L);
     RootEntity* entity = dynamic_cast<RootEntity*>(ActiveObject());
-    return ReturnBool(L, manager && entity && manager->IsInWater(entity));
+    return ReturnBool(L, manager && entity && (WaterTriggerHolds(*entity) || manager->IsInWater(entity)));
 }
 
 int EM_SetCallback(lua_State* L, const ScriptArgs& args) {
@@ -220,7 +222,8 @@ constexpr ScriptFunction kRows[] = {
      "matches nothing or the entity has no hitbox); or whether two rectangles overlap (a to d, e to h).",
      kCheckedNil},
     {"EM_AmIInWater", EM_AmIInWater, "", "bool",
-     "Whether the active entity overlaps a water zone (its hitbox raised by 20 pixels); false for anything else.",
+     "Whether the active entity is in water: held by a zone trigger flagged as water (its hitbox raised by 40 "
+     "pixels), else overlapping a water zone (raised by 20); false for anything else.",
      kUnchecked},
     {"EM_SetCallback", EM_SetCallback, "name, script, number, ...", "",
      "Names a script the engine runs by that name, handing it `number`; a known name is replaced."},

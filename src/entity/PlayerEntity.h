@@ -61,6 +61,11 @@ public:
     // stage. Base: none, and setting them keeps none.
     virtual uint16_t GetProgressFlags() const { return 0; }
     virtual void SetProgressFlags(uint16_t /*flags*/) {}
+    // Whether the player has collected the heart tank (or sub tank) that a
+    // pickup's "HeartCode" ("SubCode") names, so its spawn point leaves it
+    // out. Base: none.
+    virtual bool OwnsHeartTank(int32_t /*code*/) const { return false; }
+    virtual bool OwnsSubTank(int32_t /*code*/) const { return false; }
 
     // The record of the state log. Base: the default record.
     virtual void GetLogState(PlayerLogState& out) const { out = PlayerLogState{}; }

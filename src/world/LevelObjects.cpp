@@ -16,6 +16,7 @@
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
+#include "world/SpawnManager.h"
 
 namespace {
 
@@ -189,8 +190,9 @@ void MapManager::ProcessTiledObjects() {
             SetWarpSlot(object.type[8] - '0', object.x, object.y, PropertyNumber(object, "CameraX", kLevelCoordinate, -1.0f),
                         PropertyNumber(object, "CameraY", kLevelCoordinate, -1.0f));
         }
-        // Hand-over: every object is offered to the spawn manager with its
-        // spawn number, name, position and properties here.
+        // Whatever its type: with a pastable entry for its spawn number, the
+        // object also places a spawn point.
+        if (SpawnManager* spawns = GetSpawnManager()) spawns->OfferLevelObject(object);
     }
     objects.clear();
 }

@@ -22,6 +22,7 @@
 #include "script/LuaBinding.h"
 #include "script/LuaManager.h"
 #include "world/MapLinks.h"
+#include "world/SpawnManager.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
     CorvelLumpManager* lumps = g.lumpManager;
     TakeLevelParts(parts);
 
+    // Every entity hears of the load: an enemy not marked to survive level
+    // loads sets its own destruct flag then.
     Debug_Print("Purging entities...");
-    // Hand-over: enemies not marked to survive level loads get their
-    // destruct flag here.
     if (g.entityManager) g.entityManager->MapLoaded();
     Debug_Print(" done!\n");
 
@@ -233,8 +234,13 @@ void MapManager::TakeLevelParts(LevelParts& parts) {
     geometrylessLevel_ = parts.geometryless;
     zoneRecords_ = std::move(parts.zones);
     spawnRecords_ = std::move(parts.spawns);
-    // Hand-over: the spawn manager clears its list and builds a spawn
-    // trigger from each spawn record here.
+    // Spawn points belong to the level: a tiled level or one with spawn
+    // records replaces them (a tiled level's own come from its objects,
+    // once its script has filled the pastable table).
+    if (SpawnManager* spawns = GetSpawnManager(); spawns && (tiled_ || !spawnRecords_.empty())) {
+        spawns->Clear();
+        spawns->BuildFromSpawnRecords(spawnRecords_);
+    }
     InstallGeometry();
 }
 
@@ -260,7 +266,8 @@ MapManager::ReadResult MapManager::ReadLevelFile(const std::string& name, LevelP
         std::fprintf(stderr, "[LoadMapFile] Failed, file i/o error.\n");
         return ReadResult::kNoFile;
     }
-    // Hand-over: the spawn manager's per-level records are reset here.
+    // Each preset's loading script runs once per level.
+    if (SpawnManager* spawns = GetSpawnManager()) spawns->ResetPresetsLoaded();
 
     auto info = lumps->ReadPayload("AMapInfo", "MAPINFO");
     if (!info || info->size < 1) {
@@ -654,8 +661,9 @@ bool MapManager::ReloadOpenLevel() {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Hand-over: the spawn manager is cleared and every auto-script stopped
-    // here, as for a level change.
+    // As for a level change: the spawn points go (the wipe above stopped
+    // every auto-script, which live in the main list).
+    if (SpawnManager* spawns = GetSpawnManager()) spawns->Clear();
     RunOptionalScript("Data/Scripts/Maps/" + name + " Clean.lua");
     packs_.Clear();
     ambientOn_ = false;
@@ -719,8 +727,9 @@ void MapManager::PerformPendingChange() {
         entities->WipeLevelEntities();
         entities->ResetSpecialLists();
     }
-    // Hand-over: the spawn manager is cleared and every auto-script stopped
-    // here.
+    // The spawn points go too (the wipe above stopped every auto-script,
+    // which live in the main list).
+    if (SpawnManager* spawns = GetSpawnManager()) spawns->Clear();
     if (!LoadMap(name)) {
         // The game goes on without the level: back to the menus' gear (the
         // stage-select screen takes over once it exists).

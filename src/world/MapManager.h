@@ -125,6 +125,7 @@ public:
     void Shake(float magnitude, float seconds);
     bool IsShaking() const { return shakeOn_; }
     void SetAmbientLighting(bool on);
+    bool IsAmbientLightingOn() const { return ambientOn_; }
     void AddAmbientScore(int32_t n);
     void SubtractAmbientScore(int32_t n);
     int32_t GetAmbientScore() const { return ambientScore_; }
