@@ -56,3 +56,54 @@ if Proj_Create and not (gsRangeTurret and EM_Exists(gsRangeTurret)) then
     DL_PopActiveEntity()
     gsRangeTurret = "PROJ|RangeTurret|" .. EM_GetLastID()
 end
+
+-- The way to the boss: an open gate against the east wall, past the target
+-- range. Walking into it (a zone trigger in the doorway, firing once per
+-- entry) runs Data/Scripts/Maps/BossArena/Enter.lua, which changes to the
+-- arena. Made once, like the range.
+if Proj_Create and not (gsBossDoor and EM_Exists(gsBossDoor)) then
+    Proj_Create("BossDoor")
+    Proj_SetProperty("Position", 3792, 480)
+    Proj_SetProperty("Dimensions", 0, 0, 24, 96)
+    Proj_SetProperty("TargetFlags", 0)
+    Proj_SetProperty("BlockAutoOffscreenDestruction", true)
+    Proj_SetProperty("AnimationLibraryPath", "Root/Animations/Enemies/BossGate/Open")
+    DL_PopActiveEntity()
+    gsBossDoor = "PROJ|BossDoor|" .. EM_GetLastID()
+end
+if ZTrigger_Create and not EM_Exists("BossDoorZone") then
+    ZTrigger_Create("BossDoorZone")
+    ZTrigger_SetProperty("HitboxesTotal", 1)
+    ZTrigger_SetProperty("Hitbox", 0, 3800, 480, 3816, 576)
+    ZTrigger_SetProperty("CallData", "Data/Scripts/Maps/BossArena/Enter.lua")
+    ZTrigger_SetProperty("NoRefire", true)
+    DL_PopActiveEntity()
+end
+
+-- Enemies and pickups: the level's "Spawn" objects carry a SpawnNumber,
+-- which this table maps to a spawn manager preset (the number is the
+-- preset's index + 1). The offsets (1, 151) make the spawn point's position
+-- the object's own point, which the enemy and pickup constructors take as
+-- the middle of the bottom edge of their box (where the feet stand).
+local kPastables = {
+    -- spawn number, preset index
+    {1, 0},   -- Walker
+    {2, 1},   -- WavyFlyer
+    {3, 2},   -- ShieldGuard
+    {4, 3},   -- Spawner
+    {5, 4},   -- Scripted (the hopper)
+    {6, 5},   -- FrameBox (the crusher)
+    {7, 6},   -- Boss
+    {61, 60}, -- BigHealth
+    {62, 61}, -- SmallHealth
+    {63, 62}, -- HeartTank ("HeartCode" names the tank)
+    {64, 63}, -- SubTank ("SubCode" names the tank)
+    {65, 64}, -- BigWeapon
+    {66, 65}, -- SmallWeapon
+}
+if SpawnManager_SetPastableSize then
+    SpawnManager_SetPastableSize(#kPastables)
+    for i, p in ipairs(kPastables) do
+        SpawnManager_SetPastable(i - 1, p[2], p[1], 1, 151)
+    end
+end
