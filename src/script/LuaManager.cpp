@@ -44,13 +44,18 @@ bool HashFile(const char* path, uint64_t* hash) {
 
 // A loaded main chunk starts with the globals as its _ENV. A kept function
 // is run again instead of loaded again, and a script may have assigned its
-// _ENV on an earlier run: put the globals back, as a fresh load would (it
-// sets the first upvalue of a function that has exactly one).
+// _ENV on an earlier run: put the globals back, as a fresh load would. A
+// load sets the first upvalue of a function that has exactly one, which a
+// chunk compiled from source always is; a binary chunk from disk may not be.
+bool HasOneUpvalue(lua_State* L) {
+    if (!lua_getupvalue(L, -1, 1)) return false;
+    lua_pop(L, 1);
+    if (!lua_getupvalue(L, -1, 2)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
 void RestoreEnvironment(lua_State* L) {
-    if (lua_getupvalue(L, -1, 2)) {
-        lua_pop(L, 1);
-        return;
-    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
 }
@@ -144,7 +149,7 @@ bool LuaManager::LoadFromDisk(std::string_view path) {
     auto it = diskScripts_.find(path);
     if (it != diskScripts_.end() && tick_ != 0 && it->second.checkedTick == tick_) {
         lua_rawgeti(L_, LUA_REGISTRYINDEX, it->second.functionRef);
-        RestoreEnvironment(L_);
+        if (it->second.oneUpvalue) RestoreEnvironment(L_);
         PushCallStack(path);
         return true;
     }
@@ -181,7 +186,7 @@ bool LuaManager::LoadFromDisk(std::string_view path) {
             script.recent = recent;
             script.checkedTick = tick_;
             lua_rawgeti(L_, LUA_REGISTRYINDEX, script.functionRef);
-            RestoreEnvironment(L_);
+            if (script.oneUpvalue) RestoreEnvironment(L_);
             PushCallStack(path);
             return true;
         }
@@ -235,6 +240,7 @@ bool LuaManager::LoadFromDisk(std::string_view path) {
     script.contentHash = hash;
     script.recent = recent;
     script.checkedTick = tick_;
+    script.oneUpvalue = HasOneUpvalue(L_);
     PushCallStack(path);
     return true;
 }
@@ -372,15 +378,21 @@ void LuaManager::AddArgument(double number) {
         if (negative) *out++ = '-';
         while (n > 0) *out++ = digits[--n];
         std::memcpy(out, ".000000", 8);
-    } else {
-        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+        AddArgumentText(text, static_cast<size_t>(out - text) + 7);
+        return;
     }
-    AddArgument(text);
+    const int length = std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    AddArgumentText(text, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof(text)) - 1)));
 }
 
 void LuaManager::AddArgument(const char* text) {
+    if (!text) text = "";
+    AddArgumentText(text, std::strlen(text));
+}
+
+void LuaManager::AddArgumentText(const char* text, size_t length) {
     if (argumentFill_ >= argumentCapacity_) return;
-    arguments_[static_cast<size_t>(argumentFill_)].assign(text ? text : "");
+    arguments_[static_cast<size_t>(argumentFill_)].assign(text, length);
     ++argumentFill_;
 }
 

@@ -132,6 +132,7 @@ private:
     TarballLoad LoadFromTarball(std::string_view path);
     bool LoadFromDisk(std::string_view path);
     void PushCallStack(std::string_view path);
+    void AddArgumentText(const char* text, size_t length);
     // Forgets the open archive, its chunks, functions and path lookups.
     void CloseTarball();
 
@@ -158,6 +159,7 @@ private:
         // so the bytes are compared as well.
         bool recent = true;
         uint64_t checkedTick = 0;
+        bool oneUpvalue = true;  // its _ENV is put back before each run
     };
 
     lua_State* L_ = nullptr;
