@@ -370,6 +370,14 @@ void RootProjectile::UpdateSiphon(bool& endUpdate) {
     float step = toPoint + 5.0f - toRemembered;
     siphonX_ = siphon.x;
     siphonY_ = siphon.y;
+    // A point that jumped from very far away would make this a loop adding
+    // 5 to a float too large to change: beyond a few thousand rounds the
+    // count is worked out instead.
+    if (step < -5000.0f) {
+        const double rounds = std::ceil((5.0 - static_cast<double>(step)) / 5.0);
+        siphonTicks_ = TruncToInt(std::max(static_cast<double>(siphonTicks_) - rounds, 0.0));
+        step = 5.0f;
+    }
     while (step < 5.0f) {
         step += 5.0f;
         --siphonTicks_;

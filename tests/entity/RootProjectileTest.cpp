@@ -235,6 +235,18 @@ TEST_F(ProjectileTest, SiphonEndsTheShotWhenItsTicksRunOut) {
     EXPECT_TRUE(shot->GetDestruct());
 }
 
+TEST_F(ProjectileTest, SiphonPointJumpingFromFarAwayEndsTheShotWithoutHanging) {
+    RootProjectile* shot = Make(100, 0, ProjectileTarget::kEnemies);
+    shot->SetBuster(true);
+    auto& siphon = RootProjectile::GetSiphon();
+    siphon = {true, 1.0e30f, 0.0f};
+    shot->Update();  // caught, with ticks to spare
+    siphon.x = 0.0f;
+    shot->Update();  // the point came 1e30 closer: every tick is spent
+    shot->Update();
+    EXPECT_TRUE(shot->GetDestruct());
+}
+
 // --- Follow-player ------------------------------------------------------------------
 
 TEST_F(ProjectileTest, FollowPlayerRidesUntilEachAxisIsReleased) {
