@@ -42,7 +42,7 @@ Enemy_SetProperty("DoNotDespawnOffScreen")
 Enemy_SetProperty("UseBoundingBoxAsHitbox", false)
 Enemy_SetProperty("PathToLogicScript", "Data/Scripts/Bench/Logic.lua")
 Enemy_Appearance_SetProperty("AnimationsTotal", 1)
-Enemy_Appearance_SetProperty("Animation", 0, "Root/Animations/Bench/Walk")
+Enemy_Appearance_SetProperty("Animation", 0, "Root/Animations/Bench/All/Walk")
 Enemy_Appearance_SetProperty("AnimationIndex", 0)
 Enemy_Appearance_SetProperty("AnimationDirectionFacing", "Right")
 Enemy_PushPropertyAsActiveObject("AIMovementHandler")
@@ -100,8 +100,8 @@ Figures Run(int enemies, int shots, int ticks) {
     walk.SetFrameCount(2);
     walk.SetFrame(0, &frames[0]);
     walk.SetFrame(1, &frames[1]);
-    g.dataLibrary->AddPath("Root/Animations/Bench/Walk");
-    g.dataLibrary->AddEntry("Root/Animations/Bench/Walk", &walk, nullptr);
+    g.dataLibrary->AddPath("Root/Animations/Bench/All/Walk");
+    g.dataLibrary->AddEntry("Root/Animations/Bench/All/Walk", &walk, nullptr);
 
     EntityManager* entities = Publish(engine->entities, g.entityManager);
     // Enemies on a grid over the view (480 x 360), 20 to a row.
