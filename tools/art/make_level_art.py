@@ -435,6 +435,10 @@ def tiled_demo(out):
         decor[(c, r)] = (POST, 0)
     for c, r in ((3, 23), (57, 23), (125, 13), (142, 23)):  # the warp points
         decor.setdefault((c, r), (WARP, 0))
+    # The doorway to the boss arena against the east wall, behind the open
+    # gate the level script puts there (24 x 96, its shutter rolled up).
+    for r in range(20, 24):
+        decor[(158, r)] = (ROCK, 0)
 
     terrain_first, collision_first = 1, 101
 
