@@ -250,7 +250,8 @@ int AIMovementHandler_ApplyStandardGravity(lua_State* L, const ScriptArgs&) {
 constexpr ScriptFunction kMovementRows[] = {
     {"AIMovementHandler_AddMovement", AIMovementHandler_AddMovement, "kind, ...", "",
      "Queues a movement on the active movement handler: \"AIR_MOVEMENT\" (fly straight to a point), "
-     "\"AIR_MOVEMENT_SIN\" (fly there along one sideways wave), \"GROUND_MOVEMENT\" (walk to a point's x) or "
+     "\"AIR_MOVEMENT_SIN\" (fly there along one sideways wave), \"GROUND_MOVEMENT\" (walk to a point's x; it keeps to the ground and stops at ledges, so an "
+     "enemy that walks through the air needs its \"AllowAirWalk\" move flag) or "
      "\"SCRIPT CONTROL\" (run a script every tick; it is pushed as the active object so AISC_SetScript reaches "
      "it: pop it when done). At most 20 movements.",
      Refusal{&kNoMovementType}},

@@ -428,8 +428,9 @@ constexpr Refusal kNoArgsRefusal{&kNoArgs};
 constexpr ScriptFunction kRows[] = {
     {"Enemy_Create", Enemy_Create, "name, script[, argument, ...]", "",
      "Makes an enemy of that name in the world, pushes it as the active object and runs the script (its "
-     "constructor) with the remaining arguments as the script's arguments. The enemy stays the active object: "
-     "the constructor pops it when done."},
+     "constructor) with the remaining arguments as the script's arguments. The enemy is still the active object "
+     "afterwards: the caller pops it (a constructor does not, so spawn points and spawn-enemy attacks can run it "
+     "too)."},
     {"Enemy_SetProperty", kSetterSet, "name, ...", "", "Sets a property of the active enemy.", kNoArgsRefusal},
     {"Enemy_GetProperty", kGetterSet, "name", "the property's values", "Reads a property of the active enemy.",
      kCheckedNil},
