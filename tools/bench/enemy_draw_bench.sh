@@ -30,12 +30,14 @@ LM_ExecuteScript("Data/Scripts/Enemies/Walker/CConstructor.lua")
 Enemy_SetProperty("DoNotDespawnOffScreen")
 EOF
 cat > "$TREE/Data/Scripts/Maps/BossArena.lua" <<'EOF'
--- The arena's room, with gsBenchEnemies walkers on its floor.
-MapM_SetPlayerStart(80, 470, 0)
+-- The arena's room (x 336 to 816, its floor at y 288) in view, the player
+-- in it and BENCH_ENEMIES walkers on its floor.
+Camera_SetProperty("Boundaries", 336, 0, 816, 360)
+MapM_SetPlayerStart(560, 236, 0)
 local n = tonumber(os.getenv("BENCH_ENEMIES") or "0")
 if n > 0 then LM_ExecuteScript("Data/Scripts/Enemies/Walker/ALoading.lua") end
 for i = 0, n - 1 do
-    Enemy_Create("Bench Walker", "Data/Scripts/Bench/Walker.lua", 60 + (i % 40) * 17, 479)
+    Enemy_Create("Bench Walker", "Data/Scripts/Bench/Walker.lua", 372 + (i % 40) * 11, 288)
     DL_PopActiveEntity()
 end
 EOF
