@@ -694,7 +694,7 @@ bool EntityManager::EntitiesColliding(RootEntity* a, RootEntity* b) {
 }
 
 bool EntityManager::IsInWater(RootEntity* entity) {
-    // Water triggers are asked first once triggers exist.
+    // The water zones only: EM_AmIInWater asks the water triggers first.
     if (!entity || !entity->HasHitbox()) return false;
     HitboxRecord box;
     entity->GetHitbox(box);
