@@ -9,6 +9,7 @@
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "entity/Zones.h"
+#include "gui/GUIManager.h"
 #include "physics/Collision.h"
 #include "physics/Solidity.h"
 #include "platform/AudioManager.h"
@@ -645,7 +646,14 @@ void PlayerPony::KnockBack() {
 void PlayerPony::TeleportTick() {
     ++spawnCounter_;
     health_ = maxHealth_;
-    // Hand-over: the level fade is 1 - counter / 90 below 90 and off from 90; the "Ready" word blinks until 149.
+    // The level fades in from black over the first 90 ticks; the "Ready" word
+    // blinks meanwhile (DrawReadyWord).
+    if (GUIManager* gui = GetGUIManager()) {
+        if (spawnCounter_ < 90)
+            gui->SetLevelFade(1.0f - static_cast<float>(spawnCounter_) / 90.0f);
+        else
+            gui->SetLevelFade(-1.0f);
+    }
     if (spawnCounter_ == 100) PlaySound("TeleportIn");
     if (spawnCounter_ >= 180) {
         spawning_ = false;

@@ -5,6 +5,7 @@
 #include "camera/CameraManager.h"
 #include "core/CorvelBeatsLink.h"
 #include "entity/EntityManager.h"
+#include "gui/GUIManager.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"

@@ -66,6 +66,9 @@ struct Engine {
     EngineMember<TransitionManager> transitions;
     EngineMember<CameraManager> cameras;
     EngineMember<CorvelBeatsLink> beatsLink;
+    // Empty until post-processing makes the default objects. Its objects go
+    // before the entity manager they may still tell of their end.
+    EngineMember<GUIManager> gui;
     // Post-processing.
     EngineMember<Font> systemFont;
     // -watch, once the -skipto level has loaded.

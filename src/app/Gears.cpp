@@ -8,6 +8,11 @@
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "entity/PlayerEntity.h"
+#include "entity/PlayerGauges.h"
+#include "gui/GUIManager.h"
+#include "gui/GUISBossHealthBar.h"
+#include "gui/GUISBrisaHealthBar.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -77,8 +82,37 @@ void ResetWorldForMenus() {
         entities->ResetSpecialLists();
     }
     if (SpawnManager* spawns = GetSpawnManager()) spawns->Clear();
-    // The boss health bar is handed to its manager here as it comes into
-    // the build.
+    if (GUIManager* gui = GetGUIManager()) {
+        if (auto* boss = gui->Find<GUISBossHealthBar>("BossHealthBar")) {
+            boss->ClearTarget();
+            boss->Hide();
+        }
+    }
+}
+
+// The GUI's part of every gear's tick: the hot keys, then the objects.
+void UpdateGUI() {
+    GUIManager* gui = GetGUIManager();
+    Debug_Print("Hotkeys\n");
+    if (gui) gui->CheckHotKeys();
+    Debug_Print("GUI\n");
+    if (gui) gui->Update(-1);
+}
+
+// Whether the world waits this tick: a pausing screen, or a refill or tank
+// presentation that the player's health bar runs. A refill with no bar to
+// run it (hidden, or not made) is finished at once instead, so it never
+// holds the world for good.
+bool WorldHeld() {
+    GUIManager* gui = GetGUIManager();
+    if (gui && gui->AnyPausesGame()) return true;
+    EntityManager* entities = GetEntityManager();
+    PlayerGauges* gauges = entities && entities->GetPlayer() ? entities->GetPlayer()->Gauges() : nullptr;
+    if (!gauges || !GUISBrisaHealthBar::RefillPending(*gauges)) return false;
+    const GUIBaseObject* bar = gui ? gui->FindObject("BrisaHealthBar") : nullptr;
+    if (bar && bar->IsVisible()) return true;
+    GUISBrisaHealthBar::FinishRefillsAtOnce(*gauges);
+    return false;
 }
 
 // The start of every gear's tick: the network link, the music fades (they
@@ -117,8 +151,7 @@ void GameGearUpdate(FrameState& frame) {
     GlobalState& g = Global();
     Debug_PushPrintS("Debug_GameGear", "[Timer] Begin\n");
     UpdateLinkAudioAndControls();
-    Debug_Print("Hotkeys\n");
-    Debug_Print("GUI\n");
+    UpdateGUI();
     Debug_Print("Map Manager\n");
     if (g.mapManager) g.mapManager->Update();
     Debug_Print("Transition Manager\n");
@@ -126,18 +159,26 @@ void GameGearUpdate(FrameState& frame) {
     Debug_Print("Spawn Manager\n");
     if (g.spawnManager) g.spawnManager->Update();
 
-    // The world is frozen while a transition covers the screen. Hand-over:
-    // health and weapon refills, pausing screens and the health-bar counters
-    // freeze it too; then only the entity manager's event sequence steps.
+    // The world is frozen while a transition covers the screen, a pausing
+    // screen is up or the health bar runs a refill.
     if (!TransitionCovers()) {
-        Debug_Print("Entity Manager\n");
-        if (g.entityManager) g.entityManager->Update();
-        Debug_Print("Camera Manager\n");
-        if (CorvelCamera* camera = ActiveCamera()) camera->Update();
+        if (!WorldHeld()) {
+            Debug_Print("Entity Manager\n");
+            if (g.entityManager) g.entityManager->Update();
+            Debug_Print("Camera Manager\n");
+            if (CorvelCamera* camera = ActiveCamera()) camera->Update();
+        } else {
+            // Hand-over: only the entity manager's event sequence steps here.
+        }
     }
 
     frame.redraw = true;
     Debug_PopPrint("[Timer] Complete\n");
+    // Between the walks, as every wipe of the entities must be.
+    if (g.guiManager && g.guiManager->GetForceToTitle()) {
+        g.guiManager->SetForceToTitle(false);
+        SwitchToTitle();
+    }
     // The level change a script asked for, between the walks: it wipes the
     // entity lists. A saved map or script (-watch) asks for its reload here.
     if (g.levelWatcher) g.levelWatcher->Check();
@@ -201,9 +242,13 @@ void GameGearRender(FrameState& frame) {
         if (!covered) camera->DebugRender();
         camera->EndZoom();
     }
-    if (!covered) Debug_Print("Rendered GUI\n");
+    if (!covered) {
+        if (GUIManager* gui = GetGUIManager()) gui->Render();
+        Debug_Print("Rendered GUI\n");
+    }
     RenderTransition();
     Debug_Print("Rendered TransitionManager\n");
+    if (GUIManager* gui = GetGUIManager()) gui->RenderFadeOverlay();
     // Centred (8), glyphs mirrored (0x20).
     DrawFpsText(40);
     EndGearFrame(frame, "GameGear");
@@ -213,8 +258,7 @@ void LevelSelectGearUpdate(FrameState& frame) {
     Debug_PushPrintS("Debug_LevelSelectGear", "[Timer] Begin\n");
     Debug_Print("Network\n");
     UpdateLinkAudioAndControls();
-    Debug_Print("Hotkeys\n");
-    Debug_Print("GUI\n");
+    UpdateGUI();
     Debug_Print("Transition Manager\n");
     if (TransitionManager* transitions = GetTransitionManager()) transitions->Update();
     frame.redraw = true;
@@ -223,7 +267,10 @@ void LevelSelectGearUpdate(FrameState& frame) {
 
 void LevelSelectGearRender(FrameState& frame) {
     if (!BeginGearFrame(frame, "Debug_LevelSelectGearRender", "LevelSelectGear", false)) return;
-    if (!TransitionCovers()) Debug_Print("Rendered GUI\n");
+    if (!TransitionCovers()) {
+        if (GUIManager* gui = GetGUIManager()) gui->Render();
+        Debug_Print("Rendered GUI\n");
+    }
     RenderTransition();
     if (Global().drawingEnabled) {
         glEnable(GL_BLEND);
@@ -247,6 +294,14 @@ void SwitchGear(Screen screen) {
     g.updateGear = menus ? LevelSelectGearUpdate : GameGearUpdate;
     g.renderGear = menus ? LevelSelectGearRender : GameGearRender;
     if (menus) ResetWorldForMenus();
+    if (GUIManager* gui = GetGUIManager()) {
+        gui->SetGameGearActive(!menus);
+        // A teleport cut short by the switch leaves no black over the menus.
+        if (menus) gui->SetLevelFade(-1.0f);
+        if (GUIBaseObject* bar = gui->FindObject("BrisaHealthBar")) bar->SetVisible(!menus);
+        // Hand-over: the title and stage-select screens are shown and hidden
+        // here.
+    }
     g.titleScreenActive = screen == Screen::Title;
     g.stageSelectActive = screen == Screen::StageSelect;
 }

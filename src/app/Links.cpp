@@ -9,6 +9,7 @@
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "entity/WaterTriggers.h"
+#include "gui/GUIManager.h"
 #include "gui/TransitionExecutors.h"
 #include "world/MapLinks.h"
 #include "world/SpawnManager.h"
@@ -51,6 +52,7 @@ void InstallEngineLinks() {
     SetCameraView(&ActiveCameraView());
     map_links::SetCameraLinks(&ActiveCameraMapLinks());
     map_links::SetTransitionLinks(&TransitionMapLinks());
+    map_links::SetHudLinks(&HudMapLinks());
     SetEnemyMaker(&gEnemyMaker);
     SetWaterTriggerTest(&ZoneTrigger::AnyWaterTriggerHolds);
 }

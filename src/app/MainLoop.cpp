@@ -5,6 +5,7 @@
 #include "core/DebugPrint.h"
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
+#include "gui/GUIManager.h"
 #include "platform/ControlManager.h"
 #include "platform/Replay.h"
 #include "script/LuaManager.h"
@@ -59,9 +60,10 @@ void DispatchInput(FrameState& frame, const InputRecord& input) {
                 cm->SetMouseState(&frame.mouseState);
                 cm->HandleInput(-1, input.code, -1);
             }
-            // The click's entity and GUI updates go here too, so that a
-            // replayed click reaches them like a live one.
+            // Here, not at the device, so that a replayed click reaches the
+            // GUI like a live one.
             Debug_PushPrint(false, "[Mouse Down] Begin\n");
+            if (g.guiManager) g.guiManager->Update(0);
             Debug_PopPrint("[Mouse Down] Completed\n");
             break;
 
@@ -69,6 +71,7 @@ void DispatchInput(FrameState& frame, const InputRecord& input) {
             frame.mouseState = input.mouse;
             if (cm) cm->SetMouseState(&frame.mouseState);
             Debug_PushPrint(false, "[Mouse Up] Begin\n");
+            if (g.guiManager) g.guiManager->Update(1);
             Debug_PopPrint("[Mouse Up] Completed\n");
             break;
 

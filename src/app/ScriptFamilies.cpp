@@ -14,6 +14,7 @@
 #include "entity/RootEntity.h"
 #include "entity/RootProjectile.h"
 #include "entity/Zones.h"
+#include "gui/GUIManager.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -74,6 +75,7 @@ void RegisterAllScriptFamilies(lua_State* L) {
     RegisterEnemyAppearanceFunctions(L);
     RegisterEnemyHealthFunctions(L);
     RegisterHitboxFunctions(L);
+    RegisterGUIFunctions(L, &g.guiManager);
     RegisterDataLibraryFunctions(L, &g.dataLibrary);
     RegisterImageLoaderFunctions(L, &g.lumpManager);
     RegisterAudioFunctions(L, &g.audioManager);

@@ -16,7 +16,9 @@
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "gui/GUIManager.h"
 #include "gui/TransitionManager.h"
+#include "gui/VirtualConsole.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -146,6 +148,7 @@ const char* BootManagers(Engine& engine) {
     Debug_Print("Created misc Managers\n");
     g.optionsManager->ApplyOptions();
     Debug_Print("Post Processing\n");
+    Publish(engine.gui, g.guiManager);
     Debug_Print("Created GUI\n");
     Debug_PopPrint("[Complete Manager Boot]\n");
     return nullptr;
@@ -260,6 +263,11 @@ void PostProcess(Engine& engine) {
     Debug_Print("Booted icon\n");
     LoadSystemFont(engine);
     Debug_Print("Set system font\n");
+    if (g.guiManager) {
+        g.guiManager->CreateDefaultObjects();
+        // From here the console shows the log.
+        AttachLogToMasterConsole();
+    }
     Debug_Print("Created default objects\n");
     if (g.optionsManager) g.optionsManager->PrintStatusReport();
 

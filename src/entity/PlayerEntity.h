@@ -10,6 +10,8 @@
 
 #include "entity/RootEntity.h"
 
+class PlayerGauges;
+
 // The state log's view of the player (-statelog). `flags` has one bit per
 // flag of the player character's log (see actor/PlayerPony.h).
 struct PlayerLogState {
@@ -66,6 +68,15 @@ public:
     // out. Base: none.
     virtual bool OwnsHeartTank(int32_t /*code*/) const { return false; }
     virtual bool OwnsSubTank(int32_t /*code*/) const { return false; }
+
+    // Control locks by name: while the player holds any, it takes no input,
+    // and the GUI's hot keys that play with the level wait. Base: none.
+    virtual bool HoldsControlLocks() const { return false; }
+    virtual void AddControlLock(const char* /*name*/) {}
+    virtual void RemoveControlLock(const char* /*name*/) {}
+    // The health, refills and weapon energy the head-up display shows and
+    // runs; null when the player has none (the base).
+    virtual PlayerGauges* Gauges() { return nullptr; }
 
     // The record of the state log. Base: the default record.
     virtual void GetLogState(PlayerLogState& out) const { out = PlayerLogState{}; }

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/GlobalState.h"
+#include "core/DebugPrint.h"
+#include "gui/GUIManager.h"
 #include "gui/TransitionManager.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
@@ -45,9 +47,11 @@ void TransExec_CauseTransition::Execute() {
 }
 
 void GUIExec_ShowHideObject::Execute() {
-    // Hand-over: the GUI manager finds the object by name, shows or hides it
-    // and prints "Showed <name>".
-    (void)show_;
+    GUIManager* gui = GetGUIManager();
+    GUIBaseObject* object = gui ? gui->FindObject(name_.c_str()) : nullptr;
+    if (!object) return;
+    object->SetVisible(show_);
+    Debug_ForcePrint("Showed %s\n", name_.c_str());
 }
 
 namespace {

@@ -5,10 +5,12 @@ namespace map_links {
 namespace {
 CameraLinks* gCamera = nullptr;
 TransitionLinks* gTransitions = nullptr;
+HudLinks* gHud = nullptr;
 }  // namespace
 
 void SetCameraLinks(CameraLinks* links) { gCamera = links; }
 void SetTransitionLinks(TransitionLinks* links) { gTransitions = links; }
+void SetHudLinks(HudLinks* links) { gHud = links; }
 
 void ResetCamera() {
     if (gCamera) gCamera->ResetCamera();
@@ -57,6 +59,14 @@ void StartTransitionToMap(const std::string& name) {
 
 void StartTransitionToStageSelect() {
     if (gTransitions) gTransitions->StartTransitionToStageSelect();
+}
+
+void ShowPlayerHealthBar() {
+    if (gHud) gHud->ShowPlayerHealthBar();
+}
+
+void ResetBossHealthBar() {
+    if (gHud) gHud->ResetBossHealthBar();
 }
 
 }  // namespace map_links

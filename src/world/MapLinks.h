@@ -1,9 +1,10 @@
 #pragma once
-// What the map manager asks of the active camera and of the transitions, in
-// one place: the level loader places and bounds the camera, warps centre
-// it, and the boss end sequence starts transitions. Both live above the
-// world (camera/CameraLinks.cpp, gui/TransitionExecutors.cpp); the
-// composition root installs them. With none installed the calls do nothing
+// What the map manager asks of the active camera, the transitions and the
+// head-up display, in one place: the level loader places and bounds the
+// camera and resets the health bars, warps centre the camera, and the boss
+// end sequence starts transitions. They live above the world
+// (camera/CameraLinks.cpp, gui/TransitionExecutors.cpp, gui/GUIManager.cpp);
+// the composition root installs them. With none installed the calls do nothing
 // and answer false or 0.
 
 #include <cstdint>
@@ -40,9 +41,21 @@ protected:
     ~TransitionLinks() = default;
 };
 
+// The head-up display, which a level load shows again and whose boss bar
+// it resets (gui/GUIManager.cpp).
+class HudLinks {
+public:
+    virtual void ShowPlayerHealthBar() = 0;
+    virtual void ResetBossHealthBar() = 0;
+
+protected:
+    ~HudLinks() = default;
+};
+
 // Null takes one away.
 void SetCameraLinks(CameraLinks* links);
 void SetTransitionLinks(TransitionLinks* links);
+void SetHudLinks(HudLinks* links);
 
 void ResetCamera();
 // The same level again (a respawn): the camera keeps its constraints and
@@ -70,5 +83,8 @@ void AddCameraPusher(const std::string& name, float targetLeft, float targetTop,
 
 void StartTransitionToMap(const std::string& name);
 void StartTransitionToStageSelect();
+
+void ShowPlayerHealthBar();
+void ResetBossHealthBar();
 
 }  // namespace map_links

@@ -102,7 +102,7 @@ bool MapManager::LoadMap(const std::string& name) {
     Debug_PushPrintS(kChannel, "[LoadMapFile] Begin\n");
     Debug_Print("Pathname was %s\n", name.c_str());
     healthBarSuppressed_ = false;
-    // Hand-over: the player health bar ("BrisaHealthBar") is shown again here.
+    map_links::ShowPlayerHealthBar();
     // The loading screen stays quiet while a level loads during play.
     if (g.loadInterrupt) g.loadInterrupt->SetSuppressed(true);
     const bool loaded = LoadOpenLevel(name);
@@ -188,7 +188,7 @@ bool MapManager::LoadOpenLevel(const std::string& name) {
 
     // The script may have opened a lump file of its own; only ours closes.
     if (lumps->IsOpen() && path == lumps->GetOpenPath()) lumps->Close();
-    // Hand-over: the boss health bar ("BossHealthBar") is reset with 255 here.
+    map_links::ResetBossHealthBar();
 
     RegisterZoneRecords();
     if (tiled_) {

@@ -1,0 +1,23 @@
+#pragma once
+// The boss's vertical health bar. Its target is an id looked up each time
+// it is drawn, so a target that is gone shows nothing.
+
+#include <cstdint>
+
+#include "gui/GUIBaseObject.h"
+
+class GUISBossHealthBar : public GUIBaseObject {
+public:
+    GUISBossHealthBar();
+
+    // Code 255 (the level loader's reset) clears the target and hides the bar.
+    void OnSignal(int32_t code) override;
+    void Render() override;
+
+    void SetTarget(int32_t entityId) { targetId_ = entityId; }
+    void ClearTarget() { targetId_ = 0; }
+    int32_t GetTargetId() const { return targetId_; }
+
+private:
+    int32_t targetId_ = 0;
+};
