@@ -131,11 +131,12 @@ public:
     void MapTick() override {}
 
     // --- Control locks and emulation.
-    void AddControlLock(const char* name);
-    void RemoveControlLock(const char* name);
+    void AddControlLock(const char* name) override;
+    void RemoveControlLock(const char* name) override;
     // "*" removes every lock.
     void RemoveControlLocksByPrefix(const char* prefix);
     bool IsControlLocked() const;
+    bool HoldsControlLocks() const override { return locks_.Count() > 0; }
     bool HasControlLock(const char* name) const { return locks_.IndexOfName(name) >= 0; }
     int ControlLockCount() const { return locks_.Count(); }
     void ClearControlStates();

@@ -17,6 +17,7 @@
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
 #include "entity/Zones.h"
+#include "gui/GUIManager.h"
 #include "physics/Collision.h"
 #include "physics/Solidity.h"
 #include "platform/AudioManager.h"
@@ -178,8 +179,10 @@ void PlayerPony::ProjectileTest() {
     }
     if (gs_.cutsceneBypass || moveLockTimer_ >= 0) return;
 
-    // Hand-over: the debug keys wait while the GUI object "Console" is shown.
-    if (DebugControlPressed("SlapMe")) {
+    // The debug keys are letters a developer types into the open console.
+    const GUIManager* gui = GetGUIManager();
+    const bool consoleShown = gui && gui->IsShown("Console");
+    if (!consoleShown && DebugControlPressed("SlapMe")) {
         --health_;
         // A slap that empties the health kills, as every other damage does.
         if (health_ < 1) {
@@ -188,7 +191,7 @@ void PlayerPony::ProjectileTest() {
         }
         Hit();
     }
-    if (DebugControlPressed("KillMe")) {
+    if (!consoleShown && DebugControlPressed("KillMe")) {
         health_ = 0;
         if (!dying_) StartDying();
         return;
