@@ -5,6 +5,7 @@
 #include "camera/CameraManager.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "gui/GUIManager.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -42,6 +43,7 @@ void WithMember(Engine& e, Managed manager, F&& f) {
         case Managed::Maps: return f(e.maps, g.mapManager, "map manager");
         case Managed::Transitions: return f(e.transitions, g.transitionManager, "transition manager");
         case Managed::Cameras: return f(e.cameras, g.cameraManager, "camera manager");
+        case Managed::GUI: return f(e.gui, g.guiManager, "GUI manager");
     }
 }
 

@@ -27,6 +27,7 @@ enum class Managed {
     Maps,
     Transitions,
     Cameras,
+    GUI,          // empty: the test adds its objects (or CreateDefaultObjects)
 };
 
 class TestEngine {
