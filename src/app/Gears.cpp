@@ -103,6 +103,8 @@ void UpdateGUI() {
 // presentation that the player's health bar runs. A refill with no bar to
 // run it (hidden, or not made) is finished at once instead, so it never
 // holds the world for good.
+bool gWorldHeld = false;
+
 bool WorldHeld() {
     GUIManager* gui = GetGUIManager();
     if (gui && gui->AnyPausesGame()) return true;
@@ -147,6 +149,8 @@ void DrawFpsText(int flags) {
 }
 
 
+bool WorldHeldLastTick() { return gWorldHeld; }
+
 void GameGearUpdate(FrameState& frame) {
     GlobalState& g = Global();
     Debug_PushPrintS("Debug_GameGear", "[Timer] Begin\n");
@@ -161,8 +165,10 @@ void GameGearUpdate(FrameState& frame) {
 
     // The world is frozen while a transition covers the screen, a pausing
     // screen is up or the health bar runs a refill.
+    gWorldHeld = false;
     if (!TransitionCovers()) {
-        if (!WorldHeld()) {
+        gWorldHeld = WorldHeld();
+        if (!gWorldHeld) {
             Debug_Print("Entity Manager\n");
             if (g.entityManager) g.entityManager->Update();
             Debug_Print("Camera Manager\n");
@@ -255,6 +261,7 @@ void GameGearRender(FrameState& frame) {
 }
 
 void LevelSelectGearUpdate(FrameState& frame) {
+    gWorldHeld = false;
     Debug_PushPrintS("Debug_LevelSelectGear", "[Timer] Begin\n");
     Debug_Print("Network\n");
     UpdateLinkAudioAndControls();

@@ -11,6 +11,10 @@ void GameGearRender(FrameState& frame);
 void LevelSelectGearUpdate(FrameState& frame);
 void LevelSelectGearRender(FrameState& frame);
 
+// Whether the game gear's last tick held the world (ran no entity update
+// for a pausing screen or a refill); false after a menus' tick.
+bool WorldHeldLastTick();
+
 // The measured frame rate in the top right corner, when "ShowFPS" is on.
 void DrawFpsText(int flags);
 

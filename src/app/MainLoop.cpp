@@ -103,7 +103,7 @@ void DefaultEventHandler(FrameState& frame) {
             if (g.replayRecorder) g.replayRecorder->WriteTick(g.tickCount);
             if (!g.updateGear) g.updateGear = GameGearUpdate;
             g.updateGear(frame);
-            if (g.stateLog) g.stateLog->WriteTick(g.tickCount, g.entityManager);
+            if (g.stateLog) g.stateLog->WriteTick(g.tickCount, g.entityManager, WorldHeldLastTick());
             // -ticks: the tick that reaches the limit is the last one; its
             // frame is still drawn by the render call that follows.
             if (g.tickLimit != 0 && g.tickCount >= g.tickLimit) g.quit = true;

@@ -47,7 +47,7 @@ bool StateLog::Open(const std::string& path) {
     return true;
 }
 
-std::string StateLog::FormatTick(uint32_t tick, EntityManager* entities) {
+std::string StateLog::FormatTick(uint32_t tick, EntityManager* entities, bool worldHeld) {
     PlayerLogState player;
     if (entities) {
         if (PlayerEntity* pony = entities->GetPlayer()) pony->GetLogState(player);
@@ -74,15 +74,15 @@ std::string StateLog::FormatTick(uint32_t tick, EntityManager* entities) {
             }
         }
     }
-    std::snprintf(text, sizeof text, " mode=%s flags=%08x health=%d entities=%d hash=%016llx", player.mode,
-                  player.flags, player.health, count, static_cast<unsigned long long>(hash.value));
+    std::snprintf(text, sizeof text, " mode=%s flags=%08x health=%d entities=%d hash=%016llx held=%d", player.mode,
+                  player.flags, player.health, count, static_cast<unsigned long long>(hash.value), worldHeld ? 1 : 0);
     line += text;
     return line;
 }
 
-void StateLog::WriteTick(uint32_t tick, EntityManager* entities) {
+void StateLog::WriteTick(uint32_t tick, EntityManager* entities, bool worldHeld) {
     if (!file_) return;
-    const std::string line = FormatTick(tick, entities);
+    const std::string line = FormatTick(tick, entities, worldHeld);
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);
 }

@@ -22,11 +22,13 @@ public:
     // False, with a message naming the file and the reason, when it cannot
     // be written.
     bool Open(const std::string& path);
-    void WriteTick(uint32_t tick, EntityManager* entities);
+    // `worldHeld`: the tick ran without the entity update (a pausing screen
+    // or a refill held the world).
+    void WriteTick(uint32_t tick, EntityManager* entities, bool worldHeld = false);
     void Close();
 
     // One line without its newline (what WriteTick writes).
-    static std::string FormatTick(uint32_t tick, EntityManager* entities);
+    static std::string FormatTick(uint32_t tick, EntityManager* entities, bool worldHeld = false);
 
 private:
     std::FILE* file_ = nullptr;

@@ -29,15 +29,15 @@ TEST(StateLog, OneLinePerTickTheSameOnEveryRun) {
     ASSERT_EQ(lines.size(), 40u) << a;
     for (size_t i = 0; i < lines.size(); ++i) {
         unsigned tick = 0, bits[4] = {}, flags = 0;
-        int health = 0, entities = 0, end = 0;
+        int health = 0, entities = 0, held = 0, end = 0;
         char mode[16] = {};
         unsigned long long hash = 0;
         const int fields = std::sscanf(lines[i].c_str(),
                                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) "
-                                       "mode=%15[a-z] flags=%8x health=%d entities=%d hash=%16llx%n",
+                                       "mode=%15[a-z] flags=%8x health=%d entities=%d hash=%16llx held=%d%n",
                                        &tick, &bits[0], &bits[1], &bits[2], &bits[3], mode, &flags, &health, &entities,
-                                       &hash, &end);
-        EXPECT_EQ(fields, 10) << lines[i];
+                                       &hash, &held, &end);
+        EXPECT_EQ(fields, 11) << lines[i];
         EXPECT_EQ(static_cast<size_t>(end), lines[i].size()) << lines[i];
         EXPECT_EQ(tick, i + 1) << lines[i];
         EXPECT_GE(entities, 1) << lines[i];  // the player at least

@@ -28,6 +28,8 @@ std::vector<LogLine> ParseStateLog(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         LogLine l;
         char mode[16] = {};
+        const char* held = std::strstr(line.c_str(), " held=");
+        l.held = held && held[6] == '1';
         if (std::sscanf(line.c_str(),
                         "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x "
                         "health=%d entities=%d",

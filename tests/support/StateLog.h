@@ -12,6 +12,8 @@ struct LogLine {
     std::string mode;
     uint32_t flags = 0;
     int health = 0, entities = 0;
+    // The tick ran without the entity update (a refill or a pausing screen).
+    bool held = false;
     bool Flag(int bit) const { return (flags >> bit) & 1u; }
     float X() const;
     float Y() const;
