@@ -47,13 +47,11 @@ PlayerEntity* CurrentPlayer() {
 
 // A GUI object on the focus stack that is destroyed (a screen dropping its
 // children) leaves the stack with it.
+// By the time the hook runs the object is only a RootObject, so the entries
+// are compared as RootObjects.
 void FocusObjectDestroyed(void* context, RootObject* object) {
     auto* stack = static_cast<LinkedList<GUIBaseObject>*>(context);
-    auto* gui = dynamic_cast<GUIBaseObject*>(object);
-    if (gui) {
-        while (stack->RemoveValueKeep(gui)) {
-        }
-    }
+    stack->RemoveUnless([object](GUIBaseObject* entry, auto) { return static_cast<RootObject*>(entry) != object; });
 }
 
 }  // namespace

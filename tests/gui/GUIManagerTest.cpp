@@ -249,6 +249,7 @@ TEST_F(GUIManagerTest, HotKeysWaitForAnimationsAndTheDebugMenuForTheConsole) {
     EXPECT_FALSE(menu->IsVisible());
     stageSelect->Hide();
 
+    GetOptionsManager()->DefineOwnedBool("ShowHitboxes", false);
     const bool shown = GetOptionsManager()->GetBool("ShowHitboxes");
     gui_->AddFade("Slow", 0.0f, 30, console);
     Tap("ToggleHitboxes");
