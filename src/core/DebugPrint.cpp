@@ -3,6 +3,7 @@
 #include "core/EventSource.h"
 #include "core/GlobalState.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,14 +24,31 @@ bool g_capReported = false;
 
 bool TopIsOn() { return !Levels().empty() && Levels().back(); }
 
+DebugLogTap g_tap = nullptr;
+void* g_tapContext = nullptr;
+bool g_inTap = false;
+
+// Every piece of log text goes out here: to standard error, and to the tap
+// unless the tap itself is printing.
+void Emit(const char* text, size_t length) {
+    std::fwrite(text, 1, length, stderr);
+    if (!g_tap || g_inTap || length == 0) return;
+    g_inTap = true;
+    g_tap(g_tapContext, text, length);
+    g_inTap = false;
+}
+
 // One line: the indentation and the text go out in one write, so deep
 // nesting costs no more than shallow.
 void VWriteIndented(int depth, const char* format, va_list args) {
     if (depth > kDebugMaxIndent) {
         if (!g_capReported) {
             g_capReported = true;
-            std::fprintf(stderr, "Debug print: more than %i levels are on; deeper lines are indented by %i.\n",
-                         kDebugMaxIndent, kDebugMaxIndent);
+            char notice[128];
+            const int length =
+                std::snprintf(notice, sizeof(notice), "Debug print: more than %i levels are on; deeper lines are indented by %i.\n",
+                              kDebugMaxIndent, kDebugMaxIndent);
+            if (length > 0) Emit(notice, std::min(static_cast<size_t>(length), sizeof(notice) - 1));
         }
         depth = kDebugMaxIndent;
     }
@@ -43,13 +61,13 @@ void VWriteIndented(int depth, const char* format, va_list args) {
     va_end(copy);
     if (length < 0) return;
     if (static_cast<size_t>(indent + length) < sizeof(buffer)) {
-        std::fwrite(buffer, 1, static_cast<size_t>(indent + length), stderr);
+        Emit(buffer, static_cast<size_t>(indent + length));
         return;
     }
     std::string line(static_cast<size_t>(indent), ' ');
     line.resize(static_cast<size_t>(indent + length) + 1);
     std::vsnprintf(line.data() + indent, static_cast<size_t>(length) + 1, format, args);
-    std::fwrite(line.data(), 1, static_cast<size_t>(indent + length), stderr);
+    Emit(line.data(), static_cast<size_t>(indent + length));
 }
 
 void Push(bool on) {
@@ -126,6 +144,13 @@ void Debug_PopPrintText(const char* text) { Debug_PopPrint("%s", text ? text : "
 void Debug_ForcePrintText(const char* text) { Debug_ForcePrint("%s", text ? text : ""); }
 
 void Debug_SetChannelResolver(DebugChannelResolver resolver) { g_resolver = resolver; }
+
+void Debug_SetLogTap(DebugLogTap tap, void* context) {
+    g_tap = tap;
+    g_tapContext = tap ? context : nullptr;
+}
+
+void* Debug_LogTapContext() { return g_tapContext; }
 
 bool Debug_ChannelIsOn(const char* channel) {
     if (!channel) return false;

@@ -5,6 +5,8 @@
 // configuration can switch on, say, the main-loop trace). Lines are indented
 // by the number of levels that are on.
 
+#include <cstddef>
+
 #define IV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
 // Prints when the top level is on, indented by the depth.
@@ -40,6 +42,16 @@ void Debug_ForcePrintText(const char* text);
 // created and removes it when it goes.
 using DebugChannelResolver = bool (*)(const char* channel, bool* isOn);
 void Debug_SetChannelResolver(DebugChannelResolver resolver);
+
+// A second reader of the log: called with every piece of text the functions
+// above write to standard error, indentation included, in the same pieces
+// (the console window shows the log this way). One reader at a time; a null
+// tap removes it. Text printed while the tap runs reaches standard error
+// only, so a reader that prints cannot feed itself.
+using DebugLogTap = void (*)(void* context, const char* text, size_t length);
+void Debug_SetLogTap(DebugLogTap tap, void* context);
+// The context of the installed tap, null when there is none.
+void* Debug_LogTapContext();
 
 // Whether the named channel is on right now (false when it can't be resolved).
 bool Debug_ChannelIsOn(const char* channel);

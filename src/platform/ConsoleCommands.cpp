@@ -15,8 +15,8 @@
 
 namespace {
 
-// Where a command shows what was typed. The master virtual console takes
-// this line when it exists; until then the log shows it.
+// Where a command shows what was typed: the log, which start-up also hands
+// to the master virtual console, so the line shows in the console window.
 void EchoLine(const char* line) { Debug_ForcePrint("%s\n", line); }
 
 // "LM_Execute" / "LM": run argument 0 as Lua source text.
