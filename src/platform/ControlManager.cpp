@@ -47,6 +47,13 @@ const CharMap& Chars() {
         code(ALLEGRO_KEY_ESCAPE, kTypedEscape);
         code(ALLEGRO_KEY_UP, kTypedUp);
         code(ALLEGRO_KEY_DOWN, kTypedDown);
+        code(ALLEGRO_KEY_PGUP, kTypedPageUp);
+        code(ALLEGRO_KEY_PGDN, kTypedPageDown);
+        code(ALLEGRO_KEY_LEFT, kTypedLeft);
+        code(ALLEGRO_KEY_RIGHT, kTypedRight);
+        code(ALLEGRO_KEY_HOME, kTypedHome);
+        code(ALLEGRO_KEY_END, kTypedEnd);
+        code(ALLEGRO_KEY_DELETE, kTypedDelete);
         return m;
     }();
     return map;

@@ -35,7 +35,16 @@ constexpr int32_t kJoyStickCodeBase = 100;
 // A stick axis counts as down beyond this value on its side.
 constexpr float kJoyDeadZone = 0.3f;
 
-// Text-entry codes queued for keys that type no character.
+// Text-entry codes queued for keys that type no character. Codes 128 and up
+// are never text: the character map gives only ASCII, and the fonts draw
+// nothing for them.
+constexpr uint8_t kTypedPageUp = 244;
+constexpr uint8_t kTypedPageDown = 245;
+constexpr uint8_t kTypedLeft = 246;
+constexpr uint8_t kTypedRight = 247;
+constexpr uint8_t kTypedHome = 248;
+constexpr uint8_t kTypedEnd = 249;
+constexpr uint8_t kTypedDelete = 250;
 constexpr uint8_t kTypedDown = 251;
 constexpr uint8_t kTypedUp = 252;
 constexpr uint8_t kTypedEscape = 253;

@@ -214,6 +214,13 @@ OptionsManager::CommandFunction OptionsManager::FindCommand(const char* word) {
     return entry ? entry->function : nullptr;
 }
 
+bool OptionsManager::HasCommand(const char* word) {
+    if (!word || !*word) return false;
+    // "/name" is rewritten into an LM_Call line before the lookup.
+    if (word[0] == '/') return FindCommand("LM_Call") != nullptr;
+    return FindCommand(word) != nullptr;
+}
+
 void OptionsManager::ExecuteCommand(const char* line) {
     if (!line || !*line) return;
 

@@ -80,6 +80,9 @@ public:
     static void RegisterCommand(const char* word, CommandFunction function);
     // Null when the word is not registered.
     static CommandFunction FindCommand(const char* word);
+    // Whether ExecuteCommand would find a command for this word: a
+    // registered word, or "/name" while "LM_Call" is registered.
+    static bool HasCommand(const char* word);
     // Runs one console line: the word up to the first space picks the
     // command, which receives the whole line. "/name args" calls the macro
     // `name` with `args`.
