@@ -72,7 +72,7 @@ public:
     void Render();
 
     // --- Settings.
-    void SetWrapMode(uint8_t mode) { wrapMode_ = mode <= kWrapWords ? mode : kWrapWords; }
+    void SetWrapMode(uint8_t mode) { wrapMode_ = mode <= kWrapWords ? mode : static_cast<uint8_t>(kWrapWords); }
     uint8_t GetWrapMode() const { return wrapMode_; }
     float OriginX() const { return originX_; }
     float OriginY() const { return originY_; }
