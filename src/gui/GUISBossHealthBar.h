@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gui/GUIBaseObject.h"
+#include "gui/GUIImageSet.h"
 
 class GUISBossHealthBar : public GUIBaseObject {
 public:
@@ -18,6 +19,12 @@ public:
     void ClearTarget() { targetId_ = 0; }
     int32_t GetTargetId() const { return targetId_; }
 
+    static constexpr const char* kFramePath = "Root/Images/GUI/Overlay/BossHealthBar";
+    static constexpr const char* kChipPath = "Root/Images/GUI/Overlay/HealthChip";
+    // The chips a full frame holds; a target with more draws above it.
+    static constexpr int32_t kFrameChips = 32;
+
 private:
     int32_t targetId_ = 0;
+    GUIImageSet images_;
 };

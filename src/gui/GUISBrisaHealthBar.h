@@ -63,7 +63,7 @@ private:
     // One tick of the refills and counters; true when a refill step happened.
     bool Tick(PlayerGauges& gauges);
     void DrawFrameAndTicks(const PlayerGauges& gauges, float alpha);
-    void DrawWeaponEnergy(const PlayerGauges& gauges);
+    void DrawWeaponEnergy(const PlayerGauges& gauges, float alpha);
     void DrawStrip(const PlayerGauges& gauges, float alpha);
 
     int32_t shownHealth_ = -1;
