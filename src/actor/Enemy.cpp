@@ -16,6 +16,8 @@
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
+#include "gui/GUIManager.h"
+#include "gui/GUISBossHealthBar.h"
 #include "physics/Collision.h"
 #include "platform/AudioManager.h"
 #include "resource/TextureUpload.h"
@@ -39,10 +41,10 @@ std::array<uint8_t, Enemy::kDamageClasses> DefaultDamageTable() {
     return table;
 }
 
-// The boss bar's target, by id: the bar reads the enemy through the entity
-// manager, so a destroyed enemy is simply not found.
-int32_t gHealthBarTarget = 0;
-bool gHealthBarShown = false;
+GUISBossHealthBar* BossBar() {
+    GUIManager* gui = GetGUIManager();
+    return gui ? gui->Find<GUISBossHealthBar>("BossHealthBar") : nullptr;
+}
 
 }  // namespace
 
@@ -71,7 +73,7 @@ Enemy::Enemy()
 }
 
 Enemy::~Enemy() {
-    if (gHealthBarTarget != 0 && gHealthBarTarget == id) PurgeHealthBarTarget();
+    if (GUISBossHealthBar* bar = BossBar(); bar && bar->GetTargetId() == id) PurgeHealthBarTarget();
     // The contact projectile is not looked up here: a wipe destroys it with
     // the rest, and every other end of an enemy sets destruct first, which
     // takes the projectile along (SetDestruct).
@@ -426,17 +428,28 @@ void Enemy::PlaySound(const std::string& name) {
     if (AudioManager* audio = GetAudioManager()) audio->PlaySound(name.c_str());
 }
 
-int32_t Enemy::HealthBarTargetId() { return gHealthBarTarget; }
-bool Enemy::HealthBarShown() { return gHealthBarShown; }
+int32_t Enemy::HealthBarTargetId() {
+    const GUISBossHealthBar* bar = BossBar();
+    return bar ? bar->GetTargetId() : 0;
+}
+
+bool Enemy::HealthBarShown() {
+    const GUISBossHealthBar* bar = BossBar();
+    return bar && bar->IsVisible();
+}
 
 void Enemy::BecomeHealthBarTarget() {
-    gHealthBarTarget = id;
-    gHealthBarShown = true;
+    GUISBossHealthBar* bar = BossBar();
+    if (!bar) return;
+    bar->SetTarget(id);
+    bar->Show();
 }
 
 void Enemy::PurgeHealthBarTarget() {
-    gHealthBarTarget = 0;
-    gHealthBarShown = false;
+    GUISBossHealthBar* bar = BossBar();
+    if (!bar) return;
+    bar->ClearTarget();
+    bar->Hide();
 }
 
 void Enemy::ChooseAppearance() {

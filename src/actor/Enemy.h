@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/HealthBarSubject.h"
 #include "entity/RootEntity.h"
 
 class RootProjectile;
@@ -42,7 +43,7 @@ public:
     void ApplyDamage(int32_t damage);
 };
 
-class Enemy : public RootEntity {
+class Enemy : public RootEntity, public HealthBarSubject {
 public:
     static constexpr int kDamageClasses = 32;
     // A projectile whose damage is this or more deals exactly that many
@@ -219,13 +220,15 @@ public:
     // "IgnoreDoorDespawn" self-destructs (doors, level loads, scripts).
     static void KillAllEnemies();
 
-    // --- Boss health bar target: the enemy the boss bar follows, by id (0
-    // none) so the bar can never read a destroyed enemy. Cleared when that
-    // enemy is destroyed.
+    // --- Boss health bar target: the enemy the GUI object "BossHealthBar"
+    // follows. The bar keeps the enemy's id, so it can never read a
+    // destroyed enemy; the target's end also clears and hides the bar.
+    // Without a bar these do nothing, and the queries give 0 and false.
     static int32_t HealthBarTargetId();
     static bool HealthBarShown();
     void BecomeHealthBarTarget();
     static void PurgeHealthBarTarget();
+    int32_t BarHealth() const override { return health_->health; }
 
     // --- RootEntity slots.
     void GetPosition(float& x, float& y, float& z) override;

@@ -1,6 +1,7 @@
 // The enemy's own rules that scripts cannot see directly: the contact
 // projectile following the box and hurting the player, the boss bar's
-// target by id, the level-load purge, second wind, and the despawn margin.
+// target (kept by the GUI's boss bar, by id), the level-load purge, second
+// wind, and the despawn margin.
 
 #include "support/Owned.h"
 
@@ -9,6 +10,8 @@
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
+#include "gui/GUIManager.h"
+#include "gui/GUISBossHealthBar.h"
 #include "script/DataLibrary.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +32,17 @@ protected:
         Global().dataLibrary = &library_;
         manager_ = std::make_unique<EntityManager>();
         Global().entityManager = manager_.get();
+        // The boss bar the enemies name as their target, hidden as the GUI
+        // makes it.
+        savedGui_ = Global().guiManager;
+        Global().guiManager = &gui_;
+        bossBar_ = static_cast<GUISBossHealthBar*>(
+            gui_.AddObject("BossHealthBar", std::make_unique<GUISBossHealthBar>()));
+        bossBar_->Hide();
     }
     void TearDown() override {
         manager_.reset();
-        Enemy::PurgeHealthBarTarget();
+        Global().guiManager = savedGui_;
         RootProjectile::ResetProgramState();
         ResetGlobalState();
     }
@@ -48,6 +58,9 @@ protected:
 
     DataLibrary library_;
     std::unique_ptr<EntityManager> manager_;
+    GUIManager gui_;
+    GUIManager* savedGui_ = nullptr;
+    GUISBossHealthBar* bossBar_ = nullptr;
 };
 
 TEST_F(EnemyTest, ContactProjectileFollowsTheBoxAndGoesWithTheEnemy) {
@@ -83,6 +96,9 @@ TEST_F(EnemyTest, BossBarTargetIsClearedWhenItsEnemyGoes) {
     boss->BecomeHealthBarTarget();
     EXPECT_EQ(Enemy::HealthBarTargetId(), boss->GetId());
     EXPECT_TRUE(Enemy::HealthBarShown());
+    // The bar itself holds the target and is shown.
+    EXPECT_EQ(bossBar_->GetTargetId(), boss->GetId());
+    EXPECT_TRUE(bossBar_->IsVisible());
     other->SetDestruct(true);
     Tick();
     EXPECT_EQ(Enemy::HealthBarTargetId(), boss->GetId());
@@ -90,10 +106,49 @@ TEST_F(EnemyTest, BossBarTargetIsClearedWhenItsEnemyGoes) {
     Tick();
     EXPECT_EQ(Enemy::HealthBarTargetId(), 0);
     EXPECT_FALSE(Enemy::HealthBarShown());
+    EXPECT_FALSE(bossBar_->IsVisible());
     // A wipe too.
     Make("Boss2", 50, 60)->BecomeHealthBarTarget();
     manager_->WipeLevelEntities();
     EXPECT_EQ(Enemy::HealthBarTargetId(), 0);
+    EXPECT_FALSE(bossBar_->IsVisible());
+}
+
+TEST_F(EnemyTest, BossBarPurgeAndTheLevelResetSignalClearAndHideIt) {
+    Enemy* boss = Make("Boss", 50, 60);
+    boss->BecomeHealthBarTarget();
+    Enemy::PurgeHealthBarTarget();
+    EXPECT_EQ(bossBar_->GetTargetId(), 0);
+    EXPECT_FALSE(Enemy::HealthBarShown());
+    boss->BecomeHealthBarTarget();
+    bossBar_->OnSignal(254);  // other codes leave it alone
+    EXPECT_EQ(Enemy::HealthBarTargetId(), boss->GetId());
+    bossBar_->OnSignal(255);
+    EXPECT_EQ(Enemy::HealthBarTargetId(), 0);
+    EXPECT_FALSE(Enemy::HealthBarShown());
+    // The bar follows its current target only: a former target's end
+    // leaves the new one alone.
+    Enemy* next = Make("Next", 90, 60);
+    boss->BecomeHealthBarTarget();
+    next->BecomeHealthBarTarget();
+    boss->SetDestruct(true);
+    Tick();
+    EXPECT_EQ(Enemy::HealthBarTargetId(), next->GetId());
+    EXPECT_TRUE(Enemy::HealthBarShown());
+}
+
+TEST_F(EnemyTest, WithoutABossBarTheTargetCallsDoNothing) {
+    Global().guiManager = nullptr;
+    Enemy* boss = Make("Boss", 50, 60);
+    boss->BecomeHealthBarTarget();
+    EXPECT_EQ(Enemy::HealthBarTargetId(), 0);
+    EXPECT_FALSE(Enemy::HealthBarShown());
+    Enemy::PurgeHealthBarTarget();
+    boss->SetDestruct(true);
+    Tick();
+    Global().guiManager = &gui_;
+    EXPECT_EQ(bossBar_->GetTargetId(), 0);
+    EXPECT_FALSE(bossBar_->IsVisible());
 }
 
 TEST_F(EnemyTest, LevelLoadAndKillAllSpareOnlyTheImmune) {
