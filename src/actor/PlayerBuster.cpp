@@ -11,6 +11,7 @@
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "entity/RootProjectile.h"
+#include "gui/GUISBrisaHealthBar.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
 #include "resource/Palette.h"
@@ -461,7 +462,7 @@ void PlayerPony::WeaponKeys() {
         // "Weapon9" is always the buster; the others select the weapon of
         // their number when it is owned, else the buster.
         SelectWeapon(k < kWeapon9 - kWeapon1 && IsWeaponOwned(k) ? k : kBusterSelected);
-        // Hand-over: the health bar "BrisaHealthBar" refreshes.
+        if (GUISBrisaHealthBar* bar = HealthBar()) bar->ShowStrip();
         return;
     }
     const bool left = Pressed(kShoulderL), right = Pressed(kShoulderR);
@@ -477,7 +478,13 @@ void PlayerPony::WeaponKeys() {
         if (i == kBusterSelected || IsWeaponOwned(i)) break;
     }
     SelectWeapon(i);
-    // Hand-over: the health bar "BrisaHealthBar" scrolls left or right and refreshes.
+    if (GUISBrisaHealthBar* bar = HealthBar()) {
+        if (left)
+            bar->PressedLeft();
+        else
+            bar->PressedRight();
+        bar->ShowStrip();
+    }
 }
 
 void PlayerPony::WeaponTicks() {

@@ -12,6 +12,7 @@
 #include "actor/PlayerPony.h"
 #include "entity/EntityManager.h"
 #include "entity/EntityProperties.h"
+#include "gui/GUISBrisaHealthBar.h"
 #include "script/DataLibrary.h"
 #include "script/LuaBinding.h"
 
@@ -168,8 +169,12 @@ int SetUpgrade(lua_State*, const ScriptArgs& args, PlayerPony& p) {
     }
     return 0;
 }
-// Hand-over: "Lying Health" goes to the health bar "BrisaHealthBar" once the GUI exists.
-int SetLyingHealth(lua_State*, const ScriptArgs&, PlayerPony&) { return 0; }
+// The health bar shows the value instead of the real health (-1: the real
+// one again); nothing without the bar.
+int SetLyingHealth(lua_State*, const ScriptArgs& args, PlayerPony&) {
+    if (GUISBrisaHealthBar* bar = PlayerPony::HealthBar()) bar->SetShownHealth(args.Int(2));
+    return 0;
+}
 int SetLightRadius(lua_State*, const ScriptArgs& args, PlayerPony& p) {
     p.SetLightRadius(args.Float(2));
     return 0;
@@ -210,7 +215,8 @@ const ScriptProperty<PlayerPony> kSetters[] = {
     {"Upgrade_Chest", "bool", "", SetUpgrade<PlayerPony::kChest>, "Gives or takes the chest upgrade."},
     {"Upgrade_Ammo", "bool", "", SetUpgrade<PlayerPony::kAmmo>, "Gives or takes the ammo upgrade."},
     {"Upgrade_Wings", "bool", "", SetUpgrade<PlayerPony::kWings>, "Gives or takes the wings upgrade."},
-    {"Lying Health", "health", "", SetLyingHealth, "Accepted and ignored for now."},
+    {"Lying Health", "health", "", SetLyingHealth,
+     "The health bar shows this many units instead of the real health; -1 shows the real health again."},
     {"Light Radius", "pixels", "", SetLightRadius, "The radius of the light it carries in dark levels."},
 };
 const PropertySet<PlayerPony> kSetterSet{"Player_SetProperty", kSetters, FindPlayer};

@@ -25,6 +25,7 @@
 
 #include "actor/PlayerWeapon.h"
 #include "entity/PlayerEntity.h"
+#include "entity/PlayerGauges.h"
 #include "entity/SpecialList.h"
 #include "util/LinkedList.h"
 
@@ -65,11 +66,12 @@ struct PlayerMovementTunables {
 };
 PlayerMovementTunables& GetPlayerTunables();
 
+class GUISBrisaHealthBar;
 class LadderZone;
 class RootProjectile;
 class EntityManager;
 
-class PlayerPony : public PlayerEntity {
+class PlayerPony : public PlayerEntity, public PlayerGauges {
 public:
     // The box at creation.
     static constexpr float kBoxWidth = 19.0f;
@@ -430,11 +432,11 @@ public:
     void ReportHitToOwner(EntityManager& entities, int32_t ownerId);
 
     // Health and containers.
-    void SetHealth(int32_t health) { health_ = health; }
-    void SetMaxHealth(int32_t n);
+    void SetHealth(int32_t health) override { health_ = health; }
+    void SetMaxHealth(int32_t n) override;
     void ToggleUpgrade(int32_t number);
-    void AddSubTank();
-    void FillSubTanks(int32_t units);
+    void AddSubTank() override;
+    void FillSubTanks(int32_t units) override;
     void DrainSubTank(int32_t index, int32_t units);
     void PackSubTanks();
     int32_t GetSubTanksOwned() const { return gs_.subTanksOwned; }
@@ -481,6 +483,33 @@ public:
     int32_t GetSubTankTimer() const { return gs_.subTankTimer; }
     int32_t GetHeartTankTimer() const { return gs_.heartTankTimer; }
     int32_t GetCustomInvincibility() const { return customInvincibility_; }
+
+    // --- What the head-up display reads and refills (PlayerGauges.cpp).
+    PlayerGauges* Gauges() override { return this; }
+    int32_t Health() const override { return health_; }
+    int32_t MaxHealth() const override { return maxHealth_; }
+    int32_t HealAmount() const override { return gs_.healAmount; }
+    void SetHealAmount(int32_t amount) override { gs_.healAmount = amount; }
+    int32_t WeaponEnergyAmount() const override { return gs_.weaponEnergyAmount; }
+    void SetWeaponEnergyAmount(int32_t amount) override { gs_.weaponEnergyAmount = amount; }
+    int32_t HeartTankTimer() const override { return gs_.heartTankTimer; }
+    void SetHeartTankTimer(int32_t ticks) override { gs_.heartTankTimer = ticks; }
+    int32_t SubTankTimer() const override { return gs_.subTankTimer; }
+    void SetSubTankTimer(int32_t ticks) override { gs_.subTankTimer = ticks; }
+    int32_t BusterCharge() const override { return charge_; }
+    bool HasBusterUpgrade() const override { return HasUpgrade(kBuster); }
+    int32_t SelectedWeapon() const override { return selectedWeapon_; }
+    bool WeaponOwned(int32_t slot) const override { return IsWeaponOwned(slot); }
+    int32_t WeaponEnergy(int32_t slot) const override;
+    int32_t WeaponMaxEnergy(int32_t slot) const override;
+    void SetWeaponEnergy(int32_t slot, int32_t energy) override;
+    int32_t WeaponChargedCost(int32_t slot) const override;
+    int32_t WeaponEmptyTimer() const override { return weaponEmptyTimer_; }
+    void PlayGaugeSound(const char* name) override { PlaySound(name); }
+    // The GUI object "BrisaHealthBar", or null when there is none.
+    static GUISBrisaHealthBar* HealthBar();
+    // The bar shows the real health again (after a "Lying Health").
+    void ResetShownHealth();
     void DyingTick();
     void CheckpointUpdate();
     // The checkpoint's (or the level's) spawn point, the level loaded again

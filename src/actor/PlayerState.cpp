@@ -399,7 +399,7 @@ void PlayerPony::ResetForLevel() {
     knockBackStart_ = false;
     if (injuryTimer_ >= 0) RemoveControlLock("Injury");
     injuryTimer_ = -1;
-    // Hand-over: the health bar's shown value is reset here.
+    ResetShownHealth();
     gs_.renderOverOverlay = false;
     gs_.forcedSlot = gs_.forcedFrame = -1;
     for (auto& weapon : weapons_) {
@@ -490,7 +490,7 @@ void PlayerPony::ResetToBaseState() {
     for (ChargeParticle& particle : chargeParticles_) particle.age = -1;
     for (auto& weapon : weapons_) weapon->OnDeselect(*this);
     selectedWeapon_ = kBusterSelected;
-    // Hand-over: the health bar's shown value is reset.
+    ResetShownHealth();
 }
 
 void PlayerPony::ApplyPassword(const PasswordRecord& record) {
