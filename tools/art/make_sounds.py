@@ -81,6 +81,9 @@ SOUNDS = {
     "BrisaDying": lambda: sweep(0.9, 600, 80, "square", 0.35, vibrato=12),
     "CollectTank": lambda: then(*(sweep(0.07, f, f, "square", 0.3) for f in (523, 659, 784, 1046))),
     "SubtankFill": lambda: sweep(0.05, 1200, 1300, "square", 0.25),
+    # One unit of health or weapon energy going into the bar: a short
+    # rising blip, lower and softer than the sub tank's.
+    "HealthRecover": lambda: sweep(0.04, 700, 900, "square", 0.2),
     "BusterCharging": lambda: sweep(0.6, 300, 900, "triangle", 0.3, vibrato=18),
     # The buster's three shot sounds grow with the rank: a short blip, a
     # fuller zap, a deep blast with a noise burst.

@@ -14,12 +14,36 @@ VM_SetSaveFlag(SystemVar("GameName"), false)
 -- when it opens.)
 DL_AddPath("Root/Images/GUI/All/")
 DL_AddPath("Root/Palettes/GUI/All/")
+DL_AddPath("Root/Images/GUI/HealthBar/")
+DL_AddPath("Root/Images/GUI/Overlay/")
 CLF_Open("Data/GUI.clf")
 if CLF_IsFileOpen() then
     for _, name in ipairs({"Cursor", "Panel", "Pip"}) do
         DL_ExtractBitmap("GUI|" .. name, "Root/Images/GUI/All/" .. name)
     end
     DL_ExtractPalette("GUI|PipPalette", "Root/Palettes/GUI/All/Pip")
+    -- The player's health bar, its weapon energy bar and the weapon-select
+    -- strip, under the names the bar looks for; then the boss's bar.
+    local hud = {"Healthbar_Top", "Healthbar_Middle", "Healthbar_Bottom", "Tick_Health", "Tick_HealthA",
+                 "WeaponBar", "Cap", "BarIcon_Buster", "Select_BracketLNorm", "Select_BracketLPressed",
+                 "Select_BracketRNorm", "Select_BracketRPressed", "Select_BusterNorm", "Select_BusterSel"}
+    for _, word in ipairs({"Moon", "Sonic", "Frost", "Acid", "Storm", "Chaos", "Rock"}) do
+        table.insert(hud, "BarIcon_" .. word)
+    end
+    for _, word in ipairs({"Moon", "Sonic", "Frost", "Acid", "Prism", "Chaos", "Rock"}) do
+        table.insert(hud, "Tick_" .. word)
+    end
+    for _, word in ipairs({"Storm", "Sonic", "Frost", "Acid"}) do
+        for _, kind in ipairs({"Norm", "Sel", "Bar"}) do
+            table.insert(hud, "Select_" .. word .. kind)
+        end
+    end
+    for _, name in ipairs(hud) do
+        DL_ExtractBitmap("HealthBar|" .. name, "Root/Images/GUI/HealthBar/" .. name)
+    end
+    for _, name in ipairs({"BossHealthBar", "HealthChip"}) do
+        DL_ExtractBitmap("Overlay|" .. name, "Root/Images/GUI/Overlay/" .. name)
+    end
     CLF_Close()
 else
     Debug_ForcePrint("Startup.lua: Data/GUI.clf could not be opened, GUI images left out\n")
@@ -29,7 +53,7 @@ end
 for _, name in ipairs({"Jump", "Land", "Dash", "Splash", "IceShatterA", "StageSelected", "TeleportIn",
                        "TeleportOut", "BrisaInjured", "BrisaDying", "CollectTank", "SubtankFill",
                        "BusterCharging", "Rank1BusterShot", "Rank2BusterShot", "Rank3BusterShot",
-                       "LightningStrike"}) do
+                       "LightningStrike", "HealthRecover"}) do
     AudioManager_Register(name, "AsSound", "AsSample", "Data/Audio/Player/" .. name .. ".wav")
 end
 
