@@ -30,12 +30,15 @@ public:
     static constexpr int kHistorySize = 10;
     // Past lines kept; older ones are dropped.
     static constexpr size_t kScrollback = 500;
-    // Pen size of the 60-pixel system font: 15 rows at 10 pixels in a
-    // 160-pixel window, and a typical 80-character log line across 480.
-    static constexpr float kTextScale = 0.14f;
-    // The baseline sits this far below a row's top, leaving the descenders
-    // inside the row.
-    static constexpr float kBaseline = 8.0f;
+    // Pen size of the 60-pixel system font: capitals 6.6 pixels tall in
+    // rows 10 apart, and a typical 80-character log line takes about 400 of
+    // the window's 480 pixels (its bold face is wide: at 0.18 such a line
+    // would run off the screen).
+    static constexpr float kTextScale = 0.15f;
+    // The baseline's distance below a row's top. Capitals reach a pixel
+    // above the row, so the descenders and the cursor of the last row stay
+    // clear of the frame.
+    static constexpr float kBaseline = 6.0f;
     // What Write does when a character would go past column 79.
     enum WrapMode : uint8_t {
         kWrapDrop = 0,      // new line; the rest of that text line is dropped
