@@ -45,9 +45,10 @@ void VWriteIndented(int depth, const char* format, va_list args) {
         if (!g_capReported) {
             g_capReported = true;
             char notice[128];
-            const int length =
-                std::snprintf(notice, sizeof(notice), "Debug print: more than %i levels are on; deeper lines are indented by %i.\n",
-                              kDebugMaxIndent, kDebugMaxIndent);
+            const int length = std::snprintf(notice, sizeof(notice),
+                                             "Debug print: more than %i levels are on; deeper lines are "
+                                             "indented by %i.\n",
+                                             kDebugMaxIndent, kDebugMaxIndent);
             if (length > 0) Emit(notice, std::min(static_cast<size_t>(length), sizeof(notice) - 1));
         }
         depth = kDebugMaxIndent;

@@ -268,7 +268,8 @@ void VirtualConsole::RunLine(const std::string& line) {
     if (OptionsManager::HasCommand(word.c_str())) {
         OptionsManager::ExecuteCommand(line.c_str());
     } else if (LuaManager* lua = GetLuaManager()) {
-        if (!lua->ExecuteString(line.c_str())) WriteLine("Console: the Lua line failed (the error is on standard error).");
+        if (!lua->ExecuteString(line.c_str()))
+            WriteLine("Console: the Lua line failed (the error is on standard error).");
     } else {
         WriteLine("Console: no Lua state to run the line in.");
     }
