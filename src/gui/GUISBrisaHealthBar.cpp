@@ -25,14 +25,12 @@ enum : size_t {
     kImageCount = kStripBar0 + 4,
 };
 
-constexpr int32_t kStripTicks = 60;
 constexpr int32_t kPressedTicks = 30;
 constexpr int32_t kHealthRefillPace = 5;
 constexpr int32_t kChargeBlinkAt = 180;
 constexpr int32_t kLowHealth = 3;
 // The tank presentations: the effect at 35, the end at 45.
 constexpr int32_t kTankEffectAt = 35, kTankEnd = 45;
-constexpr int32_t kMaxSubTanks = 4;
 // The energy bar is 28 units tall whatever a weapon holds (56 with the Ammo
 // upgrade): energy is shown as its share of the maximum.
 constexpr int32_t kBarUnits = 28;
