@@ -142,6 +142,10 @@ void Debug_PrintText(const char* text) { Debug_Print("%s", text ? text : ""); }
 void Debug_PushPrintText(bool levelOn, const char* text) { Debug_PushPrint(levelOn, "%s", text); }
 void Debug_PushPrintSText(const char* channel, const char* text) { Debug_PushPrintS(channel, "%s", text); }
 void Debug_PopPrintText(const char* text) { Debug_PopPrint("%s", text ? text : ""); }
+void Debug_WriteLogText(const char* text) {
+    if (text) Emit(text, std::strlen(text));
+}
+
 void Debug_ForcePrintText(const char* text) { Debug_ForcePrint("%s", text ? text : ""); }
 
 void Debug_SetChannelResolver(DebugChannelResolver resolver) { g_resolver = resolver; }

@@ -53,6 +53,11 @@ void Debug_SetLogTap(DebugLogTap tap, void* context);
 // The context of the installed tap, null when there is none.
 void* Debug_LogTapContext();
 
+// Writes `text` to standard error as it is (no indentation) and hands it to
+// the log tap: for messages printed outside the print stack, so the console
+// window shows them too.
+void Debug_WriteLogText(const char* text);
+
 // Whether the named channel is on right now (false when it can't be resolved).
 bool Debug_ChannelIsOn(const char* channel);
 

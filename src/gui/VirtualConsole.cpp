@@ -269,7 +269,7 @@ void VirtualConsole::RunLine(const std::string& line) {
         OptionsManager::ExecuteCommand(line.c_str());
     } else if (LuaManager* lua = GetLuaManager()) {
         if (!lua->ExecuteString(line.c_str()))
-            WriteLine("Console: the Lua line failed (the error is on standard error).");
+            WriteLine("Console: the Lua line failed (its error is in the log above).");
     } else {
         WriteLine("Console: no Lua state to run the line in.");
     }

@@ -1,11 +1,13 @@
 #include "script/LuaBinding.h"
 
+#include "core/DebugPrint.h"
 #include "core/GlobalState.h"
 #include "script/DataLibrary.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <strings.h>
@@ -19,11 +21,32 @@ bool g_silenced = false;
 bool IsSilenced() { return g_silenced; }
 void SetSilenced(bool silenced) { g_silenced = silenced; }
 
+namespace {
+
+// Messages go to the log (standard error and the console window), whole.
+void WriteReport(const char* format, va_list args) {
+    char text[1024];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) < sizeof text) {
+        Debug_WriteLogText(text);
+        return;
+    }
+    std::string longer(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(longer.data(), longer.size(), format, args);
+    Debug_WriteLogText(longer.c_str());
+}
+
+}  // namespace
+
 void Report(Mute mute, const char* format, ...) {
     if (mute == Mute::WhenSilenced && g_silenced) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    WriteReport(format, args);
     va_end(args);
 }
 
@@ -31,7 +54,7 @@ void ReportMessage(const FunctionMessage* message, ...) {
     if (!message || !message->format || (message->mute == Mute::WhenSilenced && g_silenced)) return;
     va_list args;
     va_start(args, message);
-    std::vfprintf(stderr, message->format, args);
+    WriteReport(message->format, args);
     va_end(args);
 }
 

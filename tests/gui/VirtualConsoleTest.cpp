@@ -283,7 +283,7 @@ TEST_F(VirtualConsoleTest, ALineRunsAsACommandWhenItsFirstWordIsOneAndAsLuaOther
     // Each line is echoed before it runs; a failed Lua line says so.
     EXPECT_EQ(CountLines("> Test_ConsoleRecord a \"b c\""), 1);
     EXPECT_EQ(CountLines("> console_answer = 6 * 7"), 1);
-    EXPECT_EQ(CountLines("Console: the Lua line failed (the error is on standard error)."), 1);
+    EXPECT_EQ(CountLines("Console: the Lua line failed (its error is in the log above)."), 1);
 }
 
 TEST_F(VirtualConsoleTest, MacroLinesCountAsCommands) {
@@ -315,15 +315,18 @@ TEST_F(VirtualConsoleTest, TheLogReachesTheMasterConsole) {
     Debug_PopPrint("done\n");
     Debug_PushPrint(false, "hidden\n");
     Debug_PopPrint("hidden\n");
-    // A console command's echo comes through the log.
+    // A console command's echo comes through the log, and so do the
+    // script functions' messages (a refused call's).
     OptionsManager::ExecuteCommand("LM_Execute");
+    GetLuaManager()->ExecuteString("LM_ExecuteScript()");
     const std::string err = GetCapturedStderr();
     Debug_SetLogTap(nullptr, nullptr);
     const size_t n = master.LineCount();
-    ASSERT_GE(n, 6u);
-    const std::vector<std::string> tail = {master.Line(n - 6), master.Line(n - 5), master.Line(n - 4),
-                                           master.Line(n - 3), master.Line(n - 2), master.Line(n - 1)};
-    EXPECT_EQ(tail, (std::vector<std::string>{"logged 7", "level", " inside", "done", "LM_Execute", ""}));
+    ASSERT_GE(n, 7u);
+    const std::vector<std::string> tail = {master.Line(n - 7), master.Line(n - 6), master.Line(n - 5),
+                                           master.Line(n - 4), master.Line(n - 3), master.Line(n - 2)};
+    EXPECT_EQ(tail, (std::vector<std::string>{"logged 7", "level", " inside", "done", "LM_Execute",
+                                              "LM_ExecuteScript: Failed, invalid argument list"}));
     EXPECT_NE(err.find("logged 7\n"), std::string::npos);
     // Detached, the log goes to standard error only.
     CaptureStderr();
