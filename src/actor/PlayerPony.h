@@ -15,9 +15,8 @@
 // world pixels per tick, durations ticks, y grows downwards. Counters hold
 // -1 while they are not running.
 //
-// Later systems (doors, dying, damage, weapons, sprites spawned by script,
-// the level fade, the mech) meet the tick at one place each, marked
-// "Hand-over:" in the sources.
+// Later systems (doors, sprites spawned by script, the mech) meet the tick
+// at one place each, marked "Hand-over:" in the sources.
 
 #include <cstdint>
 #include <string>

@@ -4,10 +4,9 @@
 // solidity query, runs level changes, warps, shake, overlay and ambient
 // darkness, and draws the level and its background packs.
 //
-// What a level brings for parts of the game that come later (spawn points,
-// enemies that survive loads, doors, health bars, the player's per-level
-// state) is read and checked here and handed over at one place each, marked
-// "Hand-over:" in MapManager.cpp.
+// What a level brings for parts of the game that come later (doors, the
+// weapon a boss gives, the credits) is read and checked here and handed over
+// at one place each, marked "Hand-over:" in MapManager.cpp.
 
 #include <array>
 #include <cstdint>
