@@ -174,7 +174,9 @@ TEST_P(PlayerWeaponDyingTest, TheSelectedWeaponHasItsTurnOnceAsThePlayerGoesDown
     Player().StartDying();
     for (int t = 0; t < 3; ++t) Player().DyingTick();
     EXPECT_EQ(Count("PermafrostShield"), c.piece ? 1 : 0);
-    if (piece) EXPECT_EQ(piece->GetMode(), PermafrostShieldProjectile::Mode::kOrbit);
+    if (piece) {
+        EXPECT_EQ(piece->GetMode(), PermafrostShieldProjectile::Mode::kOrbit);
+    }
     Player().DyingTick();
     if (c.piece) {
         EXPECT_EQ(piece->GetMode(), PermafrostShieldProjectile::Mode::kLaunched);
