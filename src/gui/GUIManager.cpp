@@ -270,22 +270,15 @@ void GUIManager::RenderFadeOverlay() {
     const bool fade = fadeStep_ != 0;
     const bool level = levelFade_ >= 0.0f;
     if (!fade && !level) return;
-    const GlobalState& g = Global();
-    const float w = static_cast<float>(g.virtualWidth), h = static_cast<float>(g.virtualHeight);
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    auto quad = [w, h](float r, float gr, float b, float a) {
+    auto quad = [](float r, float gr, float b, float a) {
         glColor4f(r, gr, b, a);
-        glBegin(GL_QUADS);
-        glVertex2f(0.0f, 0.0f);
-        glVertex2f(w, 0.0f);
-        glVertex2f(w, h);
-        glVertex2f(0.0f, h);
-        glEnd();
+        DrawVirtualScreenQuad();
     };
     if (level) quad(0.0f, 0.0f, 0.0f, levelFade_ > 1.0f ? 1.0f : levelFade_);
     if (fade) quad(fadeColour_[0], fadeColour_[1], fadeColour_[2], fadeAlpha_);

@@ -188,13 +188,7 @@ void TransitionManager::Render() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, fade_);
-    const float w = static_cast<float>(g.virtualWidth), h = static_cast<float>(g.virtualHeight);
-    glBegin(GL_QUADS);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(w, 0.0f);
-    glVertex2f(w, h);
-    glVertex2f(0.0f, h);
-    glEnd();
+    DrawVirtualScreenQuad();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPopAttrib();
     glPopMatrix();

@@ -511,3 +511,13 @@ uint32_t DisplayManager::FindProgram(const char* name) const {
         if (program.name == name) return program.id;
     return 0;
 }
+
+void DrawVirtualScreenQuad() {
+    const float w = static_cast<float>(Global().virtualWidth), h = static_cast<float>(Global().virtualHeight);
+    glBegin(GL_QUADS);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(w, 0.0f);
+    glVertex2f(w, h);
+    glVertex2f(0.0f, h);
+    glEnd();
+}

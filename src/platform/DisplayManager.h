@@ -43,6 +43,10 @@ Viewport ComputeViewportFor(int32_t windowW, int32_t windowH, int32_t virtualW, 
 void WindowToVirtualFor(float* x, float* y, const Viewport& viewport, int32_t virtualW, int32_t virtualH);
 
 class DisplayManager;
+// One quad over the whole virtual screen (0, 0 to its width and height) in
+// the current colour and state: fades and overlays.
+void DrawVirtualScreenQuad();
+
 // The DM_ script family (DM_GetEnumeration), acting on the display manager
 // that `display` points at when it is called.
 void RegisterDisplayFunctions(lua_State* L, DisplayManager* const* display);

@@ -7,6 +7,7 @@
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
 #include "physics/Solidity.h"
+#include "platform/DisplayManager.h"
 #include "platform/OptionsManager.h"
 #include "resource/TextureUpload.h"
 #include "world/MapManager.h"
@@ -16,17 +17,6 @@ namespace {
 bool ShowHitboxes() {
     OptionsManager* options = GetOptionsManager();
     return options && options->GetBool("ShowHitboxes");
-}
-
-// A quad over the whole virtual screen, in screen space.
-void ScreenQuad() {
-    const float w = static_cast<float>(Global().virtualWidth), h = static_cast<float>(Global().virtualHeight);
-    glBegin(GL_QUADS);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(w, 0.0f);
-    glVertex2f(w, h);
-    glVertex2f(0.0f, h);
-    glEnd();
 }
 
 }  // namespace
@@ -140,7 +130,7 @@ void MapManager::DrawOverlay() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(overlay_[0], overlay_[1], overlay_[2], overlay_[3]);
-    ScreenQuad();
+    DrawVirtualScreenQuad();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPopAttrib();
     // Hand-over: sprites without depth masking render again here, in camera
@@ -178,7 +168,7 @@ void MapManager::DrawDarkness() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f - lightLevel_);
-    ScreenQuad();
+    DrawVirtualScreenQuad();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPopAttrib();
 }

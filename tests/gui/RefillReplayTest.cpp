@@ -24,11 +24,7 @@ const char* const kConfiguration =
 
 const std::string kReplay = std::string(IRONVALE_REPLAY_DIR) + "/Refills.ivr";
 
-int ReplayLength() {
-    const std::string text = ReadFile(kReplay);
-    const size_t at = text.rfind("\nend ");
-    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 5);
-}
+int ReplayLength() { return ::ReplayLength(kReplay); }
 
 ProcessResult Play(const std::string& dir, const std::string& log, const XvfbServer* x = nullptr) {
     EXPECT_GT(ReplayLength(), 0) << kReplay;

@@ -1,7 +1,10 @@
 #include "support/StateLog.h"
 
+#include "support/Process.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -55,4 +58,10 @@ std::string FirstLogDifference(const std::string& a, const std::string& b) {
         if (x != y) return "line " + std::to_string(i + 1) + ":\n" + x + "\n" + y;
     }
     return "";
+}
+
+int ReplayLength(const std::string& path) {
+    const std::string text = ReadFile(path);
+    const size_t at = text.rfind("\nend ");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 5);
 }

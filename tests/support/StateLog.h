@@ -28,6 +28,10 @@ constexpr int kWallSliding = 3, kWallKicking = 4, kDashing = 5, kDashJump = 6, k
 float FromBits(uint32_t bits);
 uint32_t Bits(float f);
 
+// The last tick of the replay file at `path` (its "end N" line); 0 when it
+// has none.
+int ReplayLength(const std::string& path);
+
 // One LogLine per well-formed line of `text`, in order.
 std::vector<LogLine> ParseStateLog(const std::string& text);
 

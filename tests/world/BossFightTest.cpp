@@ -55,11 +55,7 @@ std::string ArenaTree(const std::string& stem) {
 const std::string kReplay = std::string(IRONVALE_REPLAY_DIR) + "/BossFight.ivr";
 
 // The last tick of the replay ("end N").
-int ReplayLength() {
-    const std::string text = ReadFile(kReplay);
-    const size_t at = text.rfind("\nend ");
-    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 5);
-}
+int ReplayLength() { return ::ReplayLength(kReplay); }
 
 // Plays the replay in `dir`, headless or in a window on `x`, for `extra`
 // ticks more than it holds (the game goes on without input); returns the
@@ -108,7 +104,9 @@ TEST(BossFight, TheReplayWinsTheFightAndTheStageEnds) {
     // which keeps the player alone.
     for (const LogLine& l : log) {
         SCOPED_TRACE("tick " + std::to_string(l.tick));
-        if (static_cast<int>(l.tick) < tick + kStageEnds - 5) EXPECT_GT(l.entities, 1);
+        if (static_cast<int>(l.tick) < tick + kStageEnds - 5) {
+            EXPECT_GT(l.entities, 1);
+        }
     }
     EXPECT_EQ(log.back().entities, 1);
 }

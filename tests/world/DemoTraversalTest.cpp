@@ -30,12 +30,6 @@ std::string DemoTree(const std::string& stem) {
     return MakeGameTree(IRONVALE_GAME_DIR, stem, {{"Configuration.lua", kConfiguration}});
 }
 
-// The last tick of a replay file ("end N").
-int ReplayLength(const std::string& text) {
-    const size_t at = text.rfind("\nend ");
-    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 5);
-}
-
 struct Traversal {
     const char* level;
     const char* replay;   // in game/Replays
@@ -59,7 +53,7 @@ protected:
     std::string Play(const std::string& dir, const std::string& log, const XvfbServer* x = nullptr) {
         const Traversal& t = GetParam();
         const std::string replay = std::string(IRONVALE_REPLAY_DIR) + "/" + t.replay;
-        const int ticks = ReplayLength(ReadFile(replay));
+        const int ticks = ReplayLength(replay);
         EXPECT_GT(ticks, 0) << replay;
         std::vector<std::string> argv = {IRONVALE_BIN, "-skipto", t.level, "-ticks", std::to_string(ticks),
                                          "-replay", replay, "-statelog", log};
