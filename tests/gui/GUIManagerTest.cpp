@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "actor/PlayerPony.h"
+#include "app/Gears.h"
+#include "app/MainLoop.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "gui/GUISBrisaHealthBar.h"
 #include "platform/ControlManager.h"
 #include "platform/OptionsManager.h"
 #include "support/TestEngine.h"
@@ -259,6 +262,53 @@ TEST_F(GUIManagerTest, HotKeysWaitForAnimationsAndTheDebugMenuForTheConsole) {
     for (int i = 0; i < 30; ++i) gui_->Update(-1);
     Tap("ToggleHitboxes");
     EXPECT_EQ(GetOptionsManager()->GetBool("ShowHitboxes"), !shown);
+}
+
+// The game gear waits for a refill while the health bar runs it, and only
+// then: a bar that is hidden (or missing) lets the refill finish at once, and
+// a suppressed bar, drawn or not, still runs it.
+TEST_F(GUIManagerTest, ARefillHoldsTheWorldOnlyWhileAShownBarRunsIt) {
+    auto* bar = static_cast<GUISBrisaHealthBar*>(
+        gui_->AddObject("BrisaHealthBar", std::make_unique<GUISBrisaHealthBar>()));
+    PlayerPony& player = Player();
+    FrameState frame;
+    // Ticks of the game gear until the world runs again; the held ones.
+    auto heldTicks = [&] {
+        int held = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            GameGearUpdate(frame);
+            if (!WorldHeldLastTick()) break;
+            ++held;
+        }
+        return held;
+    };
+    ::testing::internal::CaptureStderr();
+    player.SetMaxHealth(18);
+    player.SetHealth(10);
+    player.SetHealAmount(2);
+    EXPECT_EQ(heldTicks(), 9);
+    EXPECT_EQ(player.GetHealth(), 12);
+
+    bar->SetSuppressed(true);
+    player.SetHealAmount(2);
+    EXPECT_EQ(heldTicks(), 9);
+    EXPECT_EQ(player.GetHealth(), 14);
+
+    bar->Hide();
+    player.SetHealAmount(3);
+    EXPECT_EQ(heldTicks(), 0);
+    EXPECT_EQ(player.GetHealth(), 17);
+    EXPECT_EQ(player.GetHealAmount(), 0);
+
+    // A pausing screen holds the world for as long as it is up.
+    GUIBaseObject* pause = Add("Pausing");
+    pause->SetPausesGame(true);
+    GameGearUpdate(frame);
+    EXPECT_TRUE(WorldHeldLastTick());
+    pause->SetPausesGame(false);
+    GameGearUpdate(frame);
+    EXPECT_FALSE(WorldHeldLastTick());
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST(GUIBaseObjectTest, NavigationLinksStayInsideTheTable) {
