@@ -19,6 +19,7 @@
 #include "script/DataLibrary.h"
 #include "script/LuaManager.h"
 #include "world/MapManager.h"
+#include "world/SaveManager.h"
 #include "world/SpawnManager.h"
 
 // Out of line: the members' classes are complete only here.

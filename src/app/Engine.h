@@ -64,6 +64,7 @@ struct Engine {
     EngineMember<MapManager> maps;
     EngineMember<SpawnManager> spawns;
     EngineMember<TransitionManager> transitions;
+    EngineMember<SaveManager> saves;
     EngineMember<CameraManager> cameras;
     EngineMember<CorvelBeatsLink> beatsLink;
     // Empty until post-processing makes the default objects. Its objects go

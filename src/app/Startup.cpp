@@ -18,6 +18,7 @@
 #include "entity/EntityManager.h"
 #include "gui/GUIManager.h"
 #include "gui/TransitionManager.h"
+#include "world/SaveManager.h"
 #include "gui/VirtualConsole.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -142,6 +143,7 @@ const char* BootManagers(Engine& engine) {
     // The preset table is filled as the spawn manager is made.
     Publish(engine.spawns, g.spawnManager);
     Publish(engine.transitions, g.transitionManager);
+    Publish(engine.saves, g.saveManager);
     Publish(engine.cameras, g.cameraManager);
     Publish(engine.beatsLink, g.beatsLink);
     loading->Tick();

@@ -11,6 +11,7 @@
 #include "entity/RootEntity.h"
 
 class PlayerGauges;
+class PlayerProgress;
 
 // The state log's view of the player (-statelog). `flags` has one bit per
 // flag of the player character's log (see actor/PlayerPony.h).
@@ -77,6 +78,9 @@ public:
     // The health, refills and weapon energy the head-up display shows and
     // runs; null when the player has none (the base).
     virtual PlayerGauges* Gauges() { return nullptr; }
+    // The lasting progress the menus and saves read and change; null when
+    // the player has none (the base).
+    virtual PlayerProgress* Progress() { return nullptr; }
 
     // The record of the state log. Base: the default record.
     virtual void GetLogState(PlayerLogState& out) const { out = PlayerLogState{}; }
