@@ -13,6 +13,8 @@
 #include "gui/GUIManager.h"
 #include "gui/GUISBossHealthBar.h"
 #include "gui/GUISBrisaHealthBar.h"
+#include "gui/GUISLevelSelectScreen.h"
+#include "gui/GUISTitleScreen.h"
 #include "gui/TransitionManager.h"
 #include "platform/AudioManager.h"
 #include "platform/ControlManager.h"
@@ -306,11 +308,29 @@ void SwitchGear(Screen screen) {
         // A teleport cut short by the switch leaves no black over the menus.
         if (menus) gui->SetLevelFade(-1.0f);
         if (GUIBaseObject* bar = gui->FindObject("BrisaHealthBar")) bar->SetVisible(!menus);
-        // Hand-over: the title and stage-select screens are shown and hidden
-        // here.
     }
+    // The flags first: the screens opened below ask which menu is up.
     g.titleScreenActive = screen == Screen::Title;
     g.stageSelectActive = screen == Screen::StageSelect;
+    GUIManager* gui = GetGUIManager();
+    auto* title = gui ? gui->Find<GUISTitleScreen>("TitleScreen") : nullptr;
+    auto* select = gui ? gui->Find<GUISLevelSelectScreen>("LevelSelectScreen") : nullptr;
+    switch (screen) {
+        case Screen::Level:
+            // The menus' screens never run over a level: each reports its
+            // update handled, which would starve everything behind it.
+            if (title) title->Hide();
+            if (select) select->Hide();
+            break;
+        case Screen::StageSelect:
+            if (title) title->Hide();
+            if (select) select->Open();
+            break;
+        case Screen::Title:
+            if (select) select->Hide();
+            if (title) title->Open();
+            break;
+    }
 }
 
 }  // namespace

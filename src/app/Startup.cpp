@@ -238,9 +238,9 @@ void ChooseFirstScreen(Engine& engine) {
         std::fclose(file);
     }
     SwitchToGameGear();
-    // A level that does not load leaves the game in the menus' gear.
+    // A level that does not load leaves the player at the stage select.
     if (!g.mapManager || !g.mapManager->LoadMap(name)) {
-        SwitchToTitle();
+        SwitchToStageSelect();
         return;
     }
     if (g.watchLevel) {

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/GlobalState.h"
 #include "entity/EntityManager.h"
+#include "gui/GUIManager.h"
 
 namespace {
 
@@ -76,6 +78,14 @@ std::string StateLog::FormatTick(uint32_t tick, EntityManager* entities, bool wo
     }
     std::snprintf(text, sizeof text, " mode=%s flags=%08x health=%d entities=%d hash=%016llx held=%d", player.mode,
                   player.flags, player.health, count, static_cast<unsigned long long>(hash.value), worldHeld ? 1 : 0);
+    line += text;
+    // Which screen runs, and the screen on top of the focus stack (the pause
+    // screen, the console), so a replay through the menus can be followed.
+    const GlobalState& g = Global();
+    const char* screen = g.titleScreenActive ? "title" : g.stageSelectActive ? "select" : "game";
+    const GUIManager* gui = g.guiManager;
+    const GUIBaseObject* top = gui ? gui->TopFocus() : nullptr;
+    std::snprintf(text, sizeof text, " screen=%s focus=%s", screen, top ? top->GetName().c_str() : "-");
     line += text;
     return line;
 }

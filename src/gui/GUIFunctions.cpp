@@ -4,6 +4,7 @@
 
 #include "entity/CameraView.h"
 #include "gui/GUIManager.h"
+#include "gui/GUISTitleScreen.h"
 #include "script/LuaBinding.h"
 
 namespace {
@@ -16,8 +17,8 @@ int GUI_ForceToTitle(lua_State* L, const ScriptArgs&) {
     // The switch itself waits for the end of the tick: it wipes the level's
     // entities, which must not happen inside their walk.
     manager->SetForceToTitle(true);
-    // Hand-over: the title screen ("TitleScreen") resets its state here, so
-    // its intro plays again.
+    // The intro plays again when the title opens.
+    if (auto* title = manager->Find<GUISTitleScreen>("TitleScreen")) title->ResetState();
     return 0;
 }
 

@@ -15,6 +15,10 @@
 #include "gui/GUIConsole.h"
 #include "gui/GUISBossHealthBar.h"
 #include "gui/GUISBrisaHealthBar.h"
+#include "gui/GUISDebugMenu.h"
+#include "gui/GUISLevelSelectScreen.h"
+#include "gui/GUISPauseScreen.h"
+#include "gui/GUISTitleScreen.h"
 #include "gui/VirtualConsole.h"
 #include "platform/ControlManager.h"
 #include "platform/DisplayManager.h"
@@ -399,14 +403,33 @@ void GUIManager::CreateDefaultObjects() {
     auto boss = std::make_unique<GUISBossHealthBar>();
     boss->Hide();
     AddObject("BossHealthBar", std::move(boss));
+    // Hand-over: "DialogueBox" is made here, set up and hidden, between the
+    // two bars.
     auto bar = std::make_unique<GUISBrisaHealthBar>();
     bar->Hide();
     AddObject("BrisaHealthBar", std::move(bar));
-    // Hand-over: the other screens are made here, each set up and hidden, in
-    // this order: "DialogueBox" (between the two bars), "LevelSelectScreen",
-    // "CutsceneStill" (then it and the dialogue box move to the front),
-    // "TitleScreen", "PauseScreen" (alpha 0), "DebugMenu" (moved to the
-    // front) and "Credits".
+
+    auto select = std::make_unique<GUISLevelSelectScreen>();
+    select->Setup();
+    select->Hide();
+    AddObject("LevelSelectScreen", std::move(select));
+    // Hand-over: "CutsceneStill" is made here, set up and hidden; then it and
+    // the dialogue box move to the front.
+    auto title = std::make_unique<GUISTitleScreen>();
+    title->Setup();
+    title->Hide();
+    AddObject("TitleScreen", std::move(title));
+    auto pause = std::make_unique<GUISPauseScreen>();
+    pause->Setup();
+    pause->Hide();
+    pause->SetAlpha(0.0f);
+    AddObject("PauseScreen", std::move(pause));
+    // The debug menu goes in front: updated first, drawn last.
+    auto debugMenu = std::make_unique<GUISDebugMenu>();
+    debugMenu->Setup();
+    debugMenu->Hide();
+    MoveToFront(AddObject("DebugMenu", std::move(debugMenu)));
+    // Hand-over: "Credits" is made here, hidden.
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/DebugPrint.h"
 #include "gui/GUIManager.h"
+#include "gui/GUISLevelSelectScreen.h"
 #include "gui/TransitionManager.h"
 #include "world/MapLinks.h"
 #include "world/MapManager.h"
@@ -17,13 +18,18 @@ void TransExec_AnyToMap::Execute() {
         return;
     }
     // The map manager has said what was wrong; the game must not run on
-    // without a level. Hand-over: the stage select takes this place once it
-    // exists.
-    SwitchToTitle();
+    // without a level, so the player picks another one.
+    SwitchToStageSelect();
 }
 
 void TransExec_ToMapSelect::Execute() {
-    // Hand-over: the stage-select screen is reset and opened here.
+    // Built again: the option "NewLevelSelect" may have changed the mode.
+    // The switch opens the screen once more; its music is already playing.
+    GUIManager* gui = GetGUIManager();
+    if (auto* select = gui ? gui->Find<GUISLevelSelectScreen>("LevelSelectScreen") : nullptr) {
+        select->Setup();
+        select->Open();
+    }
     SwitchToStageSelect();
 }
 

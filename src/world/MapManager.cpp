@@ -12,6 +12,8 @@
 #include "core/GlobalState.h"
 #include "entity/CameraView.h"
 #include "entity/EntityManager.h"
+#include "entity/PlayerEntity.h"
+#include "entity/PlayerProgress.h"
 #include "entity/Zones.h"
 #include "physics/Collision.h"
 #include "physics/Solidity.h"
@@ -523,9 +525,10 @@ void MapManager::SetBossEndSequence(const char* name) {
         map_links::StartTransitionToStageSelect();
         return;
     }
-    for (const char* weapon : kWeapons) {
-        if (strcasecmp(name, weapon) == 0) {
-            // Hand-over: the player is given the weapon's slot here.
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        if (strcasecmp(name, kWeapons[slot]) == 0) {
+            PlayerEntity* player = Player();
+            if (PlayerProgress* progress = player ? player->Progress() : nullptr) progress->SetWeaponOwned(slot, true);
             weaponGetRequested_ = true;
             return;
         }
@@ -731,12 +734,11 @@ void MapManager::PerformPendingChange() {
     // which live in the main list).
     if (SpawnManager* spawns = GetSpawnManager()) spawns->Clear();
     if (!LoadMap(name)) {
-        // The game goes on without the level: back to the menus' gear (the
-        // stage-select screen takes over once it exists).
+        // The game goes on without the level: the player picks another.
         warpCountdown_ = -1;
         pendingWarpSlot_ = -1;
         pendingResetsPlayer_ = false;
-        SwitchToTitle();
+        SwitchToStageSelect();
         return;
     }
     SwitchToGameGear();

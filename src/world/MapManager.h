@@ -5,8 +5,8 @@
 // darkness, and draws the level and its background packs.
 //
 // What a level brings for parts of the game that come later (doors, the
-// weapon a boss gives, the credits) is read and checked here and handed over
-// at one place each, marked "Hand-over:" in MapManager.cpp.
+// credits) is read and checked here and handed over at one place each,
+// marked "Hand-over:" in MapManager.cpp.
 
 #include <array>
 #include <cstdint>

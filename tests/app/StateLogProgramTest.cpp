@@ -30,14 +30,17 @@ TEST(StateLog, OneLinePerTickTheSameOnEveryRun) {
     for (size_t i = 0; i < lines.size(); ++i) {
         unsigned tick = 0, bits[4] = {}, flags = 0;
         int health = 0, entities = 0, held = 0, end = 0;
-        char mode[16] = {};
+        char mode[16] = {}, screen[16] = {}, focus[32] = {};
         unsigned long long hash = 0;
         const int fields = std::sscanf(lines[i].c_str(),
                                        "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) "
-                                       "mode=%15[a-z] flags=%8x health=%d entities=%d hash=%16llx held=%d%n",
+                                       "mode=%15[a-z] flags=%8x health=%d entities=%d hash=%16llx held=%d screen=%15[a-z] "
+                                       "focus=%31s%n",
                                        &tick, &bits[0], &bits[1], &bits[2], &bits[3], mode, &flags, &health, &entities,
-                                       &hash, &held, &end);
-        EXPECT_EQ(fields, 11) << lines[i];
+                                       &hash, &held, screen, focus, &end);
+        EXPECT_EQ(fields, 13) << lines[i];
+        EXPECT_STREQ(screen, "game") << lines[i];
+        EXPECT_STREQ(focus, "-") << lines[i];
         EXPECT_EQ(static_cast<size_t>(end), lines[i].size()) << lines[i];
         EXPECT_EQ(tick, i + 1) << lines[i];
         EXPECT_GE(entities, 1) << lines[i];  // the player at least

@@ -307,7 +307,7 @@ TEST_F(TransitionScriptTest, ALevelThatFailsToLoadDoesNotEnterTheGameGear) {
     const std::string err = RunToIdleCaptured();
     EXPECT_NE(err.find("[LoadMapFile]"), std::string::npos) << err;
     EXPECT_NE(Global().updateGear, GameGearUpdate);
-    EXPECT_TRUE(Global().titleScreenActive);
+    EXPECT_TRUE(Global().stageSelectActive);
 }
 
 TEST_F(TransitionScriptTest, SetupsThatAreNeverExecutedLeaveTheStackBalanced) {

@@ -33,6 +33,11 @@ std::vector<LogLine> ParseStateLog(const std::string& text) {
         char mode[16] = {};
         const char* held = std::strstr(line.c_str(), " held=");
         l.held = held && held[6] == '1';
+        char word[64] = {};
+        if (const char* screen = std::strstr(line.c_str(), " screen="); screen && std::sscanf(screen, " screen=%63s", word) == 1)
+            l.screen = word;
+        if (const char* focus = std::strstr(line.c_str(), " focus="); focus && std::sscanf(focus, " focus=%63s", word) == 1)
+            l.focus = word;
         if (std::sscanf(line.c_str(),
                         "tick %u x=%8x(%*[^)]) y=%8x(%*[^)]) vx=%8x(%*[^)]) vy=%8x(%*[^)]) mode=%15[a-z] flags=%8x "
                         "health=%d entities=%d",

@@ -14,6 +14,8 @@ struct LogLine {
     int health = 0, entities = 0;
     // The tick ran without the entity update (a refill or a pausing screen).
     bool held = false;
+    // "title", "select" or "game"; the top of the GUI focus stack or "-".
+    std::string screen, focus;
     bool Flag(int bit) const { return (flags >> bit) & 1u; }
     float X() const;
     float Y() const;

@@ -384,7 +384,7 @@ TEST_F(MapManagerTest, AChangeToALevelThatFailsLeavesTheGameGear) {
     ::testing::internal::CaptureStderr();
     Maps().PerformPendingChange();
     ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(Global().titleScreenActive);
+    EXPECT_TRUE(Global().stageSelectActive);
     EXPECT_EQ(Maps().GetWarpCountdown(), -1);
 }
 
