@@ -25,6 +25,7 @@
 #include "actor/PlayerWeapon.h"
 #include "entity/PlayerEntity.h"
 #include "entity/PlayerGauges.h"
+#include "entity/PlayerProgress.h"
 #include "entity/SpecialList.h"
 #include "util/LinkedList.h"
 
@@ -70,7 +71,7 @@ class LadderZone;
 class RootProjectile;
 class EntityManager;
 
-class PlayerPony : public PlayerEntity, public PlayerGauges {
+class PlayerPony : public PlayerEntity, public PlayerGauges, public PlayerProgress {
 public:
     // The box at creation.
     static constexpr float kBoxWidth = 19.0f;
@@ -135,7 +136,7 @@ public:
     void AddControlLock(const char* name) override;
     void RemoveControlLock(const char* name) override;
     // "*" removes every lock.
-    void RemoveControlLocksByPrefix(const char* prefix);
+    void RemoveControlLocksByPrefix(const char* prefix) override;
     bool IsControlLocked() const;
     bool HoldsControlLocks() const override { return locks_.Count() > 0; }
     bool HasControlLock(const char* name) const { return locks_.IndexOfName(name) >= 0; }
@@ -151,7 +152,7 @@ public:
 
     // --- Upgrades (numbers as in Upgrade); other numbers do nothing / false.
     void GiveUpgrade(int32_t number);
-    bool HasUpgrade(int32_t number) const;
+    bool HasUpgrade(int32_t number) const override;
 
     // Teleport-in: the 180-tick spawn.
     void StartTeleportIn();
@@ -160,9 +161,9 @@ public:
     void Freeze(int32_t mashes = 30);
     bool IsFrozen() const { return frozen_; }
     // Copies "Running Speed" and "Dashing Speed" again (debug menu close).
-    void RefreshSpeedsFromTunables();
-    int32_t GetWallKickLockout() const { return wallKickLockout_; }
-    void SetWallKickLockout(int32_t ticks) { wallKickLockout_ = ticks < 0 ? 0 : ticks; }
+    void RefreshSpeedsFromTunables() override;
+    int32_t GetWallKickLockout() const override { return wallKickLockout_; }
+    void SetWallKickLockout(int32_t ticks) override { wallKickLockout_ = ticks < 0 ? 0 : ticks; }
     // A hit starts knock-back on the next movement tick.
     void StartKnockBack() { knockBackStart_ = true; }
     void SetInjuryTimer(int32_t ticks) { injuryTimer_ = ticks; }
@@ -196,10 +197,10 @@ public:
     // Fires the buster or the selected weapon with the current charge.
     void FireBuster();
     // i below -1 is ignored; past the last weapon means the buster.
-    void SelectWeapon(int32_t i);
+    void SelectWeapon(int32_t i) override;
     int32_t GetSelectedWeapon() const { return selectedWeapon_; }
     // Indices outside the weapons are ignored / not owned.
-    void SetWeaponOwned(int32_t i, bool owned);
+    void SetWeaponOwned(int32_t i, bool owned) override;
     bool IsWeaponOwned(int32_t i) const { return i >= 0 && i < PlayerWeapon::kCount && weaponsOwned_[i]; }
     // Null outside the weapons.
     PlayerWeapon* GetWeapon(int32_t i) const {
@@ -402,13 +403,7 @@ public:
     static constexpr float kSubTankUnits = 28.0f;
 
     // What a password or a save hands over.
-    struct PasswordRecord {
-        uint8_t subTankBits = 0;
-        float subTankFills[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        uint8_t heartTankBits = 0;
-        uint8_t upgradeBits = 0;
-        uint16_t progressFlags = 0;
-    };
+    using PasswordRecord = ProgressRecord;
 
     // One axis of the camera target (Player_SetCameraVars).
     struct CameraChannel {
@@ -433,17 +428,19 @@ public:
     // Health and containers.
     void SetHealth(int32_t health) override { health_ = health; }
     void SetMaxHealth(int32_t n) override;
-    void ToggleUpgrade(int32_t number);
+    void ToggleUpgrade(int32_t number) override;
     void AddSubTank() override;
     void FillSubTanks(int32_t units) override;
-    void DrainSubTank(int32_t index, int32_t units);
-    void PackSubTanks();
-    int32_t GetSubTanksOwned() const { return gs_.subTanksOwned; }
-    float GetSubTankFill(int i) const { return i >= 0 && i < 4 ? gs_.subTankFill[i] : 0.0f; }
+    void DrainSubTank(int32_t index, int32_t units) override;
+    void PackSubTanks() override;
+    int32_t GetSubTanksOwned() const override { return gs_.subTanksOwned; }
+    float GetSubTankFill(int i) const override { return i >= 0 && i < 4 ? gs_.subTankFill[i] : 0.0f; }
     uint16_t GetProgressFlags() const override { return gs_.progressFlags; }
     void SetProgressFlags(uint16_t flags) override { gs_.progressFlags = flags; }
-    uint16_t GetHeartTankBits() const { return gs_.heartTankBits; }
-    uint16_t GetSubTankBits() const { return gs_.subTankBits; }
+    uint16_t GetHeartTankBits() const override { return gs_.heartTankBits; }
+    void SetHeartTankBits(uint16_t bits) override { gs_.heartTankBits = bits; }
+    uint16_t GetSubTankBits() const override { return gs_.subTankBits; }
+    void SetSubTankBits(uint16_t bits) override { gs_.subTankBits = bits; }
     bool OwnsHeartTank(int32_t code) const override {
         return code >= 0 && code < 16 && (gs_.heartTankBits >> code & 1u);
     }
@@ -517,8 +514,8 @@ public:
     void Respawn() override;
     void ResetForLevel() override;
     void ClearRespawnPoint() override;
-    void ApplyPassword(const PasswordRecord& record);
-    void ResetToBaseState();
+    void ApplyPassword(const ProgressRecord& record) override;
+    void ResetToBaseState() override;
     void SetCutsceneBypass(bool on) { gs_.cutsceneBypass = on; }
     bool GetCutsceneBypass() const { return gs_.cutsceneBypass; }
 
@@ -531,7 +528,7 @@ public:
         x = gs_.respawnX;
         y = gs_.respawnY;
     }
-    void SetRespawnPoint(float x, float y) {
+    void SetRespawnPoint(float x, float y) override {
         gs_.respawnX = x;
         gs_.respawnY = y;
     }
@@ -569,8 +566,8 @@ public:
         gs_.scriptOffsetY = y;
     }
     void SetRenderOverOverlay(bool on) { gs_.renderOverOverlay = on; }
-    void SetRirudarur(bool on) { rirudarur_ = on; }
-    bool IsRirudarur() const { return rirudarur_; }
+    void SetRirudarur(bool on) override { rirudarur_ = on; }
+    bool IsRirudarur() const override { return rirudarur_; }
     void SetLightRadius(float r) { gs_.lightRadius = r; }
     float GetLightRadius() const { return gs_.lightRadius; }
     void SetHidden(bool on) { gs_.hidden = on; }
@@ -582,6 +579,14 @@ public:
     const CameraChannel& GetCameraChannel(int axis) const { return camera_[axis & 1]; }
     // The body slot and frame the state chooses this frame (-1 when none).
     void ChooseBodyAnimation(int32_t& slot, int32_t& tick, bool& timed) const;
+
+    // --- The lasting progress the menus and saves read and change
+    // (PlayerProgress.cpp; the rest of the interface is declared above).
+    PlayerProgress* Progress() override { return this; }
+    ProgressRecord TakeProgressRecord() const override;
+    void RefillWeapons() override;
+    float GetTunable(Tunable which) const override;
+    void SetTunable(Tunable which, float value) override;
 
 private:
     // Everything of the game state that returns to its creation value on a

@@ -493,7 +493,7 @@ void PlayerPony::ResetToBaseState() {
     ResetShownHealth();
 }
 
-void PlayerPony::ApplyPassword(const PasswordRecord& record) {
+void PlayerPony::ApplyPassword(const ProgressRecord& record) {
     ResetToBaseState();
     if (MapManager* maps = GetMapManager()) maps->RequestChange("", false, -1);
     std::fprintf(stderr, "Player is handling a password:\n");
@@ -516,6 +516,10 @@ void PlayerPony::ApplyPassword(const PasswordRecord& record) {
         std::fprintf(stderr, " Has upgrade in slot %i\n", i);
     }
     gs_.progressFlags = record.progressFlags;
+    // The tanks are owned from now on: their spawn points leave them out,
+    // and the next password or save carries them again.
+    gs_.subTankBits = record.subTankBits;
+    gs_.heartTankBits = record.heartTankBits;
 }
 
 void PlayerPony::Freeze(int32_t mashes) {
