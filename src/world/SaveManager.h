@@ -5,8 +5,12 @@
 // global state; the pause screen's save and password pages and the debug
 // menu drive it.
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entity/PlayerProgress.h"
@@ -61,9 +65,40 @@ public:
     // The message of the last failure, for the screens to show.
     const std::string& LastError() const { return lastError_; }
 
+    // --- File format.
+    static constexpr int32_t kSlotCount = 100;
+    static constexpr size_t kFileSize = 64;
+    // Slot 0 to 99 of the folder: "<folder>Save%02i.ivsv".
+    std::string SlotPath(int32_t slot) const;
+    // "YYYY:MM:DD:hh:mm:ss" of a local time, the month counted from 00;
+    // always 19 characters (out-of-range fields are clamped).
+    static std::string FormatTimeStamp(const std::tm& when);
+
+    // --- Seams.
+    // Where a save's time stamp comes from: the local time now, unless a
+    // test installs its own clock (a null clock puts the default back).
+    using Clock = std::function<std::tm()>;
+    void SetClock(Clock clock);
+    // Called while a save is being written, after the first bytes of the
+    // temporary file are on disk and before the rest: a test stops the
+    // writer there to show the old save survives.
+    using WriteHook = std::function<void(const std::string& tempPath)>;
+    void SetWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+    // The script LoadSave runs (relative to the game's folder).
+    void SetLoadScript(std::string path) { loadScript_ = std::move(path); }
+    const std::string& LoadScript() const { return loadScript_; }
+
 private:
+    // Logs `message` and keeps it for LastError; always false.
+    bool Fail(std::string message);
+    // Packs `record` into the current password, with its log lines.
+    void MakePasswordFrom(const ProgressRecord& record);
+
     std::string folder_;
     std::string password_ = "0000000000000000";
     std::vector<SaveEntry> saves_;
     std::string lastError_;
+    Clock clock_;
+    WriteHook writeHook_;
+    std::string loadScript_ = "Data/Scripts/GameLoad.lua";
 };
