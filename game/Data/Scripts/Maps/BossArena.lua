@@ -11,8 +11,12 @@
 -- set back here, and a boss still standing is taken away (it survives
 -- level reloads on purpose), so the fight starts over from the corridor.
 
--- The stage this level stands for, among the player's progress flags.
-MapM_SetActiveStageFlag(1)
+-- The stage this level stands for, among the player's progress flags, and
+-- the weapon its boss gives ("Nothing": none, straight back to the stage
+-- select). A stage whose gate leads here says which it is in gsArenaStage
+-- (see B1 Glades.lua); the arena on its own is stage 1 and gives nothing.
+BossArena_Stage = gsArenaStage or {flag = 1, weapon = "Nothing"}
+MapM_SetActiveStageFlag(BossArena_Stage.flag)
 
 -- The boss's frames: it is made by Begin.lua, not by a spawn point, so its
 -- loading script is run here.

@@ -1,3 +1,7 @@
+-- The tiled demo level. On its own its gate leads to the arena of stage 1;
+-- the stages built on it say otherwise after running this script.
+gsArenaStage = nil
+
 -- The tiled demo level. Its objects (drawn in Tiled) place the player's
 -- start, the zones, checkpoints, warps and camera constraints; this script
 -- adds what only a script can.

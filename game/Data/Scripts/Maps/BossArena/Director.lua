@@ -2,8 +2,8 @@
 -- BossArena.lua). When the boss is gone in the middle of the fight the
 -- fight is won: the gate opens, the stage is complete (MapM_CompleteStage
 -- adds the level's stage flag to the player's progress), and after
--- kEndTicks the map manager's boss end sequence ends the stage ("Nothing":
--- back to the stage select).
+-- kEndTicks the map manager's boss end sequence ends the stage: the boss's
+-- weapon and the weapon-get scene, or "Nothing" (back to the stage select).
 local kEndTicks = 240
 
 if not BossArena then return end
@@ -22,5 +22,7 @@ if BossArena.state == "fight" then
     MapM_CompleteStage()
 elseif BossArena.state == "won" then
     BossArena.timer = BossArena.timer + 1
-    if BossArena.timer == kEndTicks then MapM_SetBossEndSequence("Nothing") end
+    if BossArena.timer == kEndTicks then
+        MapM_SetBossEndSequence(BossArena_Stage and BossArena_Stage.weapon or "Nothing")
+    end
 end
