@@ -408,6 +408,14 @@ void SaveManager::ListSaves() {
 }
 
 bool SaveManager::SaveToNewSlot() {
+    // A folder that cannot be made would make every slot look taken.
+    if (!folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        if (ec)
+            return Fail(Format("Cannot save: the save folder %s cannot be made (%s).", folder_.c_str(),
+                               ec.message().c_str()));
+    }
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         const std::string path = SlotPath(slot);
         struct stat st;

@@ -232,8 +232,10 @@ TEST_F(SaveManagerTest, SavesThatCannotBeWrittenSaySo) {
     SaveManager elsewhere(blocked + "/");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(elsewhere.SaveToNewSlot());
+    EXPECT_FALSE(elsewhere.SaveToFile(blocked + "/Save07.ivsv"));
     log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(elsewhere.LastError().find(blocked + "/Save00.ivsv"), std::string::npos) << elsewhere.LastError();
+    EXPECT_NE(elsewhere.LastError().find(blocked + "/Save07.ivsv"), std::string::npos) << elsewhere.LastError();
+    EXPECT_NE(log.find("save folder " + blocked + "/ cannot be made"), std::string::npos) << log;
     EXPECT_NE(log.find(elsewhere.LastError()), std::string::npos) << log;
 }
 
