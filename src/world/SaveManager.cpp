@@ -329,7 +329,8 @@ bool SaveManager::IsSaveFile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     char magic[sizeof(kMagic)];
-    const bool ok = std::fread(magic, 1, sizeof(magic), f) == sizeof(magic) && !std::memcmp(magic, kMagic, sizeof(kMagic));
+    const bool ok =
+        std::fread(magic, 1, sizeof(magic), f) == sizeof(magic) && !std::memcmp(magic, kMagic, sizeof(kMagic));
     std::fclose(f);
     return ok;
 }
@@ -433,7 +434,9 @@ bool SaveManager::SaveToFile(const std::string& path) {
     if (!folder.empty()) {
         std::error_code ec;
         fs::create_directories(folder, ec);
-        if (ec) return Fail(Format("Cannot save to %s: the folder cannot be made (%s).", path.c_str(), ec.message().c_str()));
+        if (ec)
+            return Fail(
+                Format("Cannot save to %s: the folder cannot be made (%s).", path.c_str(), ec.message().c_str()));
     }
 
     SaveBytes bytes{};

@@ -55,7 +55,8 @@ TEST(PasswordTest, ProgressSurvivesTheRoundTripInWholeUnits) {
         // 27.6 units is a full tank, not 27; 0.4 units is empty.
         {"fills round to the nearest unit", Record(0x0F, 27.6f / 28, 0.4f / 28, 13.6f / 28, 20.2f / 28, 0, 0, 0),
          0x0F, {28, 0, 14, 20}, 0, 0, 0},
-        {"fills outside 0 to 1 are clamped", Record(0x0F, 1.5f, -0.25f, nan, inf, 0, 0, 0), 0x0F, {28, 0, 0, 28}, 0, 0, 0},
+        {"fills outside 0 to 1 are clamped", Record(0x0F, 1.5f, -0.25f, nan, inf, 0, 0, 0), 0x0F, {28, 0, 0, 28}, 0, 0,
+         0},
         // Flag 10 is the last one carried; upgrades stop at 5, tanks at 4.
         {"bits no password carries are dropped", Record(0xF5, 0, 0, 0, 0, 0x80, 0xE3, 0xFCFF), 0x05, {0, 0, 0, 0}, 0x80,
          0x03, 0x04FF},
