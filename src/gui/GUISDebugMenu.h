@@ -7,6 +7,8 @@
 
 #include "gui/GUIBaseObject.h"
 
+class Font;
+
 class GUISDebugMenu : public GUIBaseObject {
 public:
     GUISDebugMenu();
@@ -24,8 +26,30 @@ public:
     int32_t Page() const { return page_; }
     int32_t Cursor() const { return cursor_; }
 
+    // The pages, in order.
+    enum PageNumber : int32_t { kMain, kUpgrades, kVariables, kProgress, kWeapons, kTanks, kPageCount };
+    int32_t EntryCount() const { return entryCount_; }
+    // Entry `i` of page `page` as drawn; null outside the page.
+    static const char* EntryText(int32_t page, int32_t i);
+    static int32_t PageEntryCount(int32_t page);
+
 private:
+    // The page's confirm and back actions.
+    void MainPage(bool confirm, bool back);
+    void UpgradesPage(bool confirm, bool back);
+    void VariablesPage(bool confirm, bool back);
+    void ProgressPage(bool confirm, bool back);
+    void WeaponsPage(bool confirm, bool back);
+    void TanksPage(bool confirm, bool back);
+    // Leaving the level for a menu screen: the menu, the player's control
+    // locks, the dialogue box and the cut-scene still all go.
+    void LeaveLevel();
+    // The value column's text of entry `i` (null: none).
+    const char* ValueText(int32_t i) const;
+    void RenderVariables(Font& font, float shadowY, float alpha) const;
+
     int32_t page_ = 0;
     int32_t cursor_ = 0;
     int32_t entryCount_ = 13;
+    Font* font_ = nullptr;
 };
