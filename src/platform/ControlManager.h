@@ -128,6 +128,9 @@ public:
 
     // --- Queries.
     void GetLastInput(int32_t& key, int32_t& mouseButton, int32_t& joyButton) const;
+    // Forgets the last raw input, so a key-binding capture waits for a fresh
+    // one (the menus' gear never ends its ticks with EndTick).
+    void ClearLastInput() { lastKey_ = lastMouseButton_ = lastJoyButton_ = -1; }
     bool InputThisTick() const { return inputThisTick_; }
     bool ControlDownThisTick() const { return controlDownThisTick_; }
     void GetMousePosition(int32_t& x, int32_t& y) const;
