@@ -7,7 +7,9 @@ library (deterministic: the noise comes from a seeded generator):
 writes game/Data/Audio/Player/NAME.wav (22050 Hz, mono, 16-bit) for every
 sound the player's code plays by name; Data/Scripts/Startup.lua registers
 them under those names. The enemies' sounds go to game/Data/Audio/Enemies/,
-registered by Data/Scripts/Enemies/Setup.lua.
+registered by Data/Scripts/Enemies/Setup.lua; the menus' sounds and their two
+music loops to game/Data/Audio/Menus/, registered by
+Data/Scripts/Menus/Setup.lua.
 """
 
 import math
@@ -112,6 +114,147 @@ ENEMY_SOUNDS = {
 }
 
 
+# The menus' sounds: moving between entries (a short tick) and choosing one
+# (a two-note chime).
+def bell(seconds, f, volume):
+    """A struck tone: the note and two softer partials, decaying fast."""
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        decay = math.exp(-t * 9.0) * min(1.0, t / 0.003)
+        x = (math.sin(2 * math.pi * f * t) + 0.35 * math.sin(2 * math.pi * 2 * f * t)
+             + 0.15 * math.sin(2 * math.pi * 3.01 * f * t))
+        out.append(x * volume * decay)
+    return out
+
+
+MENU_SOUNDS = {
+    "MenuChange": lambda: mix(sweep(0.03, 1900, 1500, "square", 0.18), noise(0.015, 0.12, seed=21, lowpass=0.9)),
+    "MenuSelect": lambda: mix(bell(0.45, 880.0, 0.3), then([0.0] * int(0.07 * RATE), bell(0.5, 1318.5, 0.3))),
+}
+
+
+# ------------------------------------------------------------------ music
+#
+# Two short loops of our own: the title's theme (A minor, 120 beats a
+# minute, 8 bars, 16 s) and the stage select's tune (D major, 150 beats a
+# minute, 8 bars, 12.8 s). Each is a lead, a bass, an arpeggio of the bar's
+# chord and drums, rendered into a buffer exactly one loop long: a note that
+# rings past the end wraps round to the start, so the loop has no seam.
+
+NOTE_INDEX = {"C": 0, "C#": 1, "D": 2, "D#": 3, "E": 4, "F": 5, "F#": 6, "G": 7, "G#": 8, "A": 9, "A#": 10, "B": 11}
+
+
+def pitch(name):
+    """'A4' -> 440 Hz."""
+    octave = int(name[-1])
+    return 440.0 * 2.0 ** ((NOTE_INDEX[name[:-1]] + 12 * (octave + 1) - 69) / 12.0)
+
+
+def tone(kind, f, seconds, volume, release=0.04):
+    """One note of an instrument: 'lead' (a quarter-duty pulse with a late
+    vibrato), 'bass' (triangle), 'arp' (a thin pulse, short)."""
+    n = int((seconds + release) * RATE)
+    held = seconds * RATE
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        g = f
+        if kind == "lead" and t > 0.18:
+            g *= 1.0 + 0.006 * math.sin(2 * math.pi * 5.5 * t)
+        phase = (phase + g / RATE) % 1.0
+        if kind == "bass":
+            x = 4.0 * abs(phase - 0.5) - 1.0
+        else:
+            duty = 0.25 if kind == "lead" else 0.125
+            x = 1.0 if phase < duty else -1.0
+        attack = min(1.0, i / (0.004 * RATE))
+        sustain = 0.75 + 0.25 * math.exp(-t * 8.0) if kind == "lead" else math.exp(-t * (3.0 if kind == "bass" else 14.0))
+        tail = 1.0 if i < held else max(0.0, 1.0 - (i - held) / (release * RATE))
+        out.append(x * volume * attack * sustain * tail)
+    return out
+
+
+def drum(kind, seed):
+    if kind == "kick":
+        return sweep(0.12, 130, 40, "sine", 0.7)
+    if kind == "snare":
+        return mix(noise(0.11, 0.35, seed=seed, lowpass=0.8), sweep(0.06, 220, 160, "triangle", 0.2))
+    return noise(0.03, 0.12, seed=seed, lowpass=0.98)
+
+
+def render_loop(bpm, bars, lead, chords, bass_pattern, arp_step, volumes):
+    """`lead`: (note or None, beats) in order; `chords`: one list of note
+    names per bar (root first); `bass_pattern`: per eighth, the index in the
+    bar's chord (or None for a rest), an octave below; `arp_step`: beats
+    between arpeggio notes."""
+    beat = 60.0 / bpm
+    total = int(round(bars * 4 * beat * RATE))
+    buf = [0.0] * total
+
+    def put(start_beats, samples):
+        start = int(round(start_beats * beat * RATE))
+        for i, x in enumerate(samples):
+            buf[(start + i) % total] += x
+
+    at = 0.0
+    for note, beats in lead:
+        if note:
+            put(at, tone("lead", pitch(note), beats * beat * 0.92, volumes["lead"]))
+        at += beats
+    assert abs(at - bars * 4) < 1e-6, at
+    for bar, chord in enumerate(chords):
+        for k, index in enumerate(bass_pattern):
+            if index is not None:
+                name = chord[index % len(chord)]
+                octave = int(name[-1]) - 2 + (1 if index >= len(chord) else 0)
+                put(bar * 4 + k * 0.5, tone("bass", pitch(name[:-1] + str(octave)), beat * 0.45, volumes["bass"]))
+        steps = int(4 / arp_step)
+        for k in range(steps):
+            put(bar * 4 + k * arp_step, tone("arp", pitch(chord[k % len(chord)]), beat * arp_step * 0.6,
+                                            volumes["arp"], release=0.02))
+        for b in range(4):
+            put(bar * 4 + b, drum("kick" if b % 2 == 0 else "snare", 30 + bar * 4 + b))
+            put(bar * 4 + b + 0.5, drum("hat", 60 + bar * 4 + b))
+            put(bar * 4 + b, drum("hat", 90 + bar * 4 + b))
+    peak = max(abs(x) for x in buf) or 1.0
+    return [x * 0.8 / peak for x in buf]
+
+
+def title_theme():
+    lead = [("A4", 1), ("C5", .5), ("E5", .5), ("A5", 1.5), ("G5", .5),
+            ("F5", 1), ("E5", .5), ("C5", .5), ("A4", 2),
+            ("G4", 1), ("C5", .5), ("E5", .5), ("G5", 1), ("E5", 1),
+            ("D5", 1.5), ("B4", .5), ("G4", 1), ("B4", 1),
+            ("A4", 1), ("C5", .5), ("E5", .5), ("A5", 1), ("B5", .5), ("C6", .5),
+            ("A5", 1.5), ("F5", .5), ("C5", 1), ("F5", 1),
+            ("G5", 1), ("F5", .5), ("E5", .5), ("D5", 1), ("B4", 1),
+            ("E5", 2), ("G#4", 1), ("B4", 1)]
+    chords = [["A4", "C5", "E5"], ["F4", "A4", "C5"], ["C4", "E4", "G4"], ["G4", "B4", "D5"],
+              ["A4", "C5", "E5"], ["F4", "A4", "C5"], ["G4", "B4", "D5"], ["E4", "G#4", "B4"]]
+    bass = [0, None, 0, 3, 0, None, 2, 0]
+    return render_loop(120, 8, lead, chords, bass, 0.25, {"lead": 0.30, "bass": 0.45, "arp": 0.10})
+
+
+def stage_select_theme():
+    lead = [("F#5", .5), ("A5", .5), ("D6", 1), ("A5", .5), ("F#5", .5), ("E5", 1),
+            ("D5", .5), ("F#5", .5), ("B5", 1.5), ("A5", .5), ("F#5", 1),
+            ("G5", 1), ("B5", .5), ("D6", .5), ("B5", 1), ("G5", 1),
+            ("A5", 1.5), ("G5", .5), ("F#5", 1), ("E5", 1),
+            ("F#5", .5), ("A5", .5), ("D6", 1), ("E6", .5), ("D6", .5), ("A5", 1),
+            ("B5", 1), ("A5", .5), ("F#5", .5), ("D5", 1), ("F#5", 1),
+            ("G5", .5), ("A5", .5), ("B5", 1), ("D6", 1), ("B5", 1),
+            ("A5", 2), ("C#6", 1), ("E5", 1)]
+    chords = [["D4", "F#4", "A4"], ["B3", "D4", "F#4"], ["G3", "B3", "D4"], ["A3", "C#4", "E4"],
+              ["D4", "F#4", "A4"], ["B3", "D4", "F#4"], ["G3", "B3", "D4"], ["A3", "C#4", "G4"]]
+    bass = [0, 2, 3, 2, 0, 2, 3, 2]
+    return render_loop(150, 8, lead, chords, bass, 0.5, {"lead": 0.28, "bass": 0.45, "arp": 0.12})
+
+
+MUSIC = {"TitleTheme": title_theme, "StageSelect": stage_select_theme}
+
+
 def write(path, samples):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -129,6 +272,10 @@ def main():
     folder = os.path.join(root, "Data", "Audio", "Enemies")
     os.makedirs(folder, exist_ok=True)
     for name, make in ENEMY_SOUNDS.items():
+        write(os.path.join(folder, name + ".wav"), make())
+    folder = os.path.join(root, "Data", "Audio", "Menus")
+    os.makedirs(folder, exist_ok=True)
+    for name, make in list(MENU_SOUNDS.items()) + list(MUSIC.items()):
         write(os.path.join(folder, name + ".wav"), make())
 
 

@@ -67,5 +67,8 @@ LM_ExecuteScript("Data/Scripts/Projectiles/Setup.lua")
 -- boss gate) and EnemyKit, the helpers of the enemy and pickup scripts.
 LM_ExecuteScript("Data/Scripts/Enemies/Setup.lua")
 
+-- The menus' sounds, music and pictures (pause, title and stage select).
+LM_ExecuteScript("Data/Scripts/Menus/Setup.lua")
+
 Debug_Print("Difficulty " .. GetNumberVar(SystemVar("Difficulty"), 1) .. "\n")
 Debug_PopPrint("Startup.lua: done\n")
