@@ -13,6 +13,7 @@
 #include <string>
 
 #include "actor/PlayerPony.h"
+#include "app/Gears.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
 #include "gui/GUIManager.h"
@@ -66,8 +67,9 @@ protected:
     void TearDown() override {
         engine_.ShutDown();
         saves_.reset();
+        // The program's own gears again, as the test environment left them.
+        InstallGears();
         ResetGlobalState();
-        InstallGearTable(GearTable{});
         GetPlayerTunables() = tunables_;
     }
 
