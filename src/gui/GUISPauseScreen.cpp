@@ -92,6 +92,8 @@ constexpr Box kSettingsRow[4] = {{16, 292, 116, 314}, {126, 292, 226, 314}, {236
 // Save: the menu column under the password grid, and the file list.
 constexpr Box kSaveColumn[4] = {{20, 200, 240, 222}, {20, 226, 240, 248}, {20, 252, 240, 274}, {20, 278, 240, 300}};
 constexpr float kFileX = 278.0f, kFileTop = 63.0f, kFilePitch = 16.0f;
+// The summary of the game being played or of the selected save.
+constexpr float kSummaryX = 274.0f;
 // Password: the digit grid and the two buttons under it.
 constexpr float kDigitX = 132.0f, kDigitY = 33.0f, kDigitPitchX = 54.0f, kDigitPitchY = 39.0f;
 constexpr float kDigitW = 53.0f, kDigitH = 38.0f;
@@ -913,15 +915,15 @@ bool GUISPauseScreen::ItemBox(int32_t page, int32_t item, Box& out) {
     auto slotBox = [](int32_t slot) {
         const float x = kWeaponColumnX[slot / 4];
         const float y = kWeaponTop + kWeaponPitch * static_cast<float>(slot % 4);
-        return Box{x - 3.0f, y - 3.0f, x + 108.0f, y + 20.0f};
+        return Box{x - 3.0f, y - 3.0f, x + 113.0f, y + 27.0f};
     };
     switch (page) {
     case kStatusPage:
-        if (item == kStaBuster) out = Box{274, 37, 385, 60};
+        if (item == kStaBuster) out = Box{274, 37, 386, 61};
         else if (item >= kStaWeapon0 && item < kStaTank0) out = slotBox(item - kStaWeapon0);
         else if (item >= kStaTank0 && item < kStaReturn) {
             const float x = 213.0f + 42.0f * static_cast<float>(item - kStaTank0);
-            out = Box{x - 3.0f, 195.0f, x + 36.0f, 241.0f};
+            out = Box{x - 3.0f, 195.0f, x + 33.0f, 245.0f};
         } else if (item == kStaReturn) out = kReturnBox;
         else if (item == kStaEscape) out = kEscapeBox;
         else if (item == kStaArrows) out = kArrowsBox;
@@ -1078,15 +1080,15 @@ void GUISPauseScreen::RenderStatus() {
         const float x = 213.0f + 42.0f * static_cast<float>(i);
         DrawImage(img::kTank, x, 198.0f);
         if (!fill) continue;
-        // Up to 32 one-pixel rows from y 237 upwards, each the matching row
-        // of the fill picture.
+        // Up to 32 one-pixel rows from row 237 upwards, each the matching
+        // row of the fill picture.
         const int32_t rows = static_cast<int32_t>(std::lround(std::clamp(progress->GetSubTankFill(i), 0.0f, 1.0f) * 32.0f));
         const float fw = static_cast<float>(fill->GetWidth()), fh = static_cast<float>(fill->GetHeight());
         const float fx = x + static_cast<float>(fill->GetOffsetX());
         for (int32_t j = 0; j < rows; ++j) {
             const float sy = fh * static_cast<float>(31 - j) / 32.0f;
-            DrawImageRegion(*fill, 0.0f, sy, fw, sy + fh / 32.0f, fx, 236.0f - static_cast<float>(j), fx + fw,
-                            237.0f - static_cast<float>(j));
+            DrawImageRegion(*fill, 0.0f, sy, fw, sy + fh / 32.0f, fx, 237.0f - static_cast<float>(j), fx + fw,
+                            238.0f - static_cast<float>(j));
         }
     }
     if (item == kStaReturn) DrawImage(img::kHoverReturn, 0.0f, 0.0f);
@@ -1212,24 +1214,31 @@ void GUISPauseScreen::RenderSave() {
     } else if (const PlayerProgress* progress = Progress()) {
         record = progress->TakeProgressRecord();
     }
-    DrawLabel(kFileX, 200.0f, heading.c_str());
+    DrawLabel(kSummaryX, 210.0f, heading.c_str());
     char line[64];
     std::snprintf(line, sizeof line, "Progress %i%%", static_cast<int>(SaveManager::Completion(record)));
-    DrawLabel(kFileX, 216.0f, line);
-    if (!stamp.empty()) DrawLabel(kFileX + 96.0f, 200.0f, stamp.c_str());
-    if (!showFile) {
+    DrawLabel(kSummaryX, 226.0f, line);
+    if (!stamp.empty()) {
+        DrawLabel(kSummaryX, 242.0f, stamp.c_str());
+    } else {
+        // The owned weapons' symbols: the first 14 x 14 of each name picture.
         const PlayerGauges* gauges = Gauges();
-        for (int32_t slot = 0; gauges && slot < PlayerGauges::kWeaponSlots; ++slot)
-            if (gauges->WeaponOwned(slot))
-                DrawImage(img::kWeaponName0 + static_cast<size_t>(slot), kFileX + 96.0f * static_cast<float>(slot / 4),
-                          224.0f + 12.0f * static_cast<float>(slot % 4));
+        float x = kSummaryX;
+        for (int32_t slot = 0; gauges && slot < PlayerGauges::kWeaponSlots; ++slot) {
+            Bitmap* name = images_.Get(img::kWeaponName0 + static_cast<size_t>(slot));
+            if (!gauges->WeaponOwned(slot) || !name) continue;
+            const float w = std::min(14.0f, static_cast<float>(name->GetWidth()));
+            const float h = std::min(14.0f, static_cast<float>(name->GetHeight()));
+            DrawImageRegion(*name, 0.0f, 0.0f, w, h, x, 232.0f, x + w, 232.0f + h);
+            x += 16.0f;
+        }
     }
-    DrawImage(img::kHeart, kFileX, 284.0f);
+    DrawImage(img::kHeart, kSummaryX, 256.0f);
     std::snprintf(line, sizeof line, "x%i", static_cast<int>(CountBits(record.heartTankBits)));
-    DrawLabel(kFileX + 22.0f, 298.0f, line);
-    DrawImage(img::kSubtank, kFileX + 72.0f, 284.0f);
+    DrawLabel(kSummaryX + 15.0f, 266.0f, line);
+    DrawImage(img::kSubtank, kSummaryX + 56.0f, 254.0f);
     std::snprintf(line, sizeof line, "x%i", static_cast<int>(CountBits(record.subTankBits & 15u)));
-    DrawLabel(kFileX + 94.0f, 298.0f, line);
+    DrawLabel(kSummaryX + 70.0f, 266.0f, line);
     RenderMessage(322.0f);
 }
 

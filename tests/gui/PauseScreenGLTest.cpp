@@ -145,7 +145,6 @@ TEST_F(PauseScreenWindow, EachPageDrawsItsBaseAndTheReticuleRoundTheCurrentItem)
         int32_t page, item;
         Pixel base;
     };
-    // The buster's box on the status page is (274, 37) to (385, 60).
     for (const Case c : {Case{Screen::kStatusPage, Screen::kStaBuster, kStatusBase},
                          Case{Screen::kStatusPage, Screen::kStaTank0 + 1, kStatusBase},
                          Case{Screen::kSettingsPage, 12, kSettingsBase},
@@ -158,10 +157,14 @@ TEST_F(PauseScreenWindow, EachPageDrawsItsBaseAndTheReticuleRoundTheCurrentItem)
         EXPECT_TRUE(RgbNear(ReadPixel(470, 350), c.base));
         ExpectReticule(c.page, c.item, c.base);
     }
-    Screen::Box buster;
-    ASSERT_TRUE(Screen::ItemBox(Screen::kStatusPage, Screen::kStaBuster, buster));
-    EXPECT_EQ(buster.x1, 274.0f);
-    EXPECT_EQ(buster.y2, 60.0f);
+    // The buster's corners sit on the pixels (274, 37) and (385, 60).
+    screen_->ShowPage(Screen::kStatusPage, Screen::kStaBuster);
+    Draw();
+    EXPECT_TRUE(RgbNear(ReadPixel(274, 37), kCornerTL));
+    EXPECT_TRUE(RgbNear(ReadPixel(273, 37), kStatusBase));
+    EXPECT_TRUE(RgbNear(ReadPixel(385, 60), kCornerBR));
+    EXPECT_TRUE(RgbNear(ReadPixel(386, 60), kStatusBase));
+    EXPECT_TRUE(RgbNear(ReadPixel(385, 61), kStatusBase));
 
     // On the title the settings page has a black band along its bottom.
     Global().titleScreenActive = true;
@@ -170,6 +173,32 @@ TEST_F(PauseScreenWindow, EachPageDrawsItsBaseAndTheReticuleRoundTheCurrentItem)
     EXPECT_TRUE(RgbNear(ReadPixel(10, 328), kSettingsBase));
     EXPECT_TRUE(RgbNear(ReadPixel(10, 330), kBlack));
     EXPECT_TRUE(RgbNear(ReadPixel(470, 358), kBlack));
+}
+
+TEST_F(PauseScreenWindow, StatusPageWeaponCellsAndTankFill) {
+    const std::string folder = Screen::kImageFolder;
+    const Pixel cell{200, 120, 0, 255}, fill{0, 200, 200, 255};
+    AddImage(folder + "Sta|WeaponSelection", 110, 25, cell);
+    AddImage(folder + "Sta|TankFill", 30, 1, fill);
+    player_->gauges.owned[2] = player_->gauges.owned[5] = true;
+    player_->progress.tanks = 2;
+    player_->progress.fills[1] = 0.5f;
+    Ticks(45);
+    screen_->ShowPage(Screen::kStatusPage, Screen::kStaBuster);
+    Draw();
+    // Slot 2 in the first column at (215, 69 + 2 x 27), slot 5 in the
+    // second at (342, 69 + 27); nothing for the slots not owned.
+    EXPECT_TRUE(RgbNear(ReadPixel(215, 123), cell));
+    EXPECT_TRUE(RgbNear(ReadPixel(324, 147), cell));
+    EXPECT_TRUE(RgbNear(ReadPixel(214, 123), kStatusBase));
+    EXPECT_TRUE(RgbNear(ReadPixel(342, 96), cell));
+    EXPECT_TRUE(RgbNear(ReadPixel(216, 70), kStatusBase));
+    // Tank 1 half full: 16 rows from row 237 up, at the tank's x (255).
+    EXPECT_TRUE(RgbNear(ReadPixel(255 + 15, 237), fill));
+    EXPECT_TRUE(RgbNear(ReadPixel(255 + 15, 222), fill));
+    EXPECT_TRUE(RgbNear(ReadPixel(255 + 15, 221), kStatusBase));
+    EXPECT_TRUE(RgbNear(ReadPixel(255 + 15, 238), kStatusBase));
+    EXPECT_TRUE(RgbNear(ReadPixel(213 + 15, 237), kStatusBase)) << "tank 0 is empty";
 }
 
 TEST_F(PauseScreenWindow, PasswordDigitsComeFromTheStripWithTheCursorUnderTheCurrentOne) {
