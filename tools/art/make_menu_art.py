@@ -314,17 +314,17 @@ PAGES = [("STATUS", 0), ("SETTINGS", 4), ("SAVE", 6)]
 PORTRAIT_AT = (55, 75)
 LIFE_POINT_AT = (66, 238)          # + 3 i per health point
 BUSTER_AT = (277, 40)
-BUSTER_SIZE = (110, 25)
+BUSTER_SIZE = (108, 20)            # the reticule goes round (274, 37)-(385, 60)
 WEAPON_COLUMNS = (215, 342)        # slots 0-3 and 4-7
 WEAPON_TOP, WEAPON_STEP = 69, 27
-WEAPON_CELL = (110, 25)
+WEAPON_CELL = (108, 20)            # as big as the buster's
 NAME_IN_CELL = (5, 4)              # the weapon's name image inside its cell
 ENERGY_IN_CELL = (20, 16)          # first energy point; + 3 per unit
 SELECTED_MARGIN = 2                # Sta|WeaponSelected is drawn 2 up and left
 TANK_AT, TANK_STEP = (213, 198), 42
 TANK_SIZE = (30, 44)
 TANK_FILL_BOTTOM = 237             # 32 one-pixel rows upward from here
-POINT_SIZE = (2, 7)
+POINT_SIZE = (2, 4)
 
 # Settings page.
 SETTING_BASELINES = [64, 82, 99, 117, 134]
@@ -420,8 +420,8 @@ def pictogram(word, size=14):
 
 
 def weapon_name_image(label, word):
-    """104 x 14: the weapon's symbol, then its name on the top ten rows, so
-    that the energy points (from x 15 of the image, y 11) run under it."""
+    """104 x 14: the weapon's symbol, then its name on the top nine rows, so
+    that the energy points (from x 15 of the image, y 12) run under it."""
     img = blank(104, 14)
     img.alpha_composite(pictogram(word), (0, 0))
     text(img, 16, 8, label, 8, TEXT, max_width=86)
@@ -462,15 +462,15 @@ def status_page(pack):
     # The pieces drawn over it.
     point = blank(*POINT_SIZE)
     pd = ImageDraw.Draw(point)
-    pd.rectangle((0, 0, 1, 6), fill=(250, 206, 72, 255))
-    pd.rectangle((0, 0, 1, 1), fill=GOLD_LIGHT)
-    pd.rectangle((0, 6, 1, 6), fill=(190, 130, 30, 255))
+    pd.rectangle((0, 0, 1, 3), fill=(250, 206, 72, 255))
+    pd.rectangle((0, 0, 1, 0), fill=GOLD_LIGHT)
+    pd.rectangle((0, 3, 1, 3), fill=(190, 130, 30, 255))
     pack.add("PauseMenu", "Sta|BarPoint", point)
 
     cell = blank(*WEAPON_CELL)
     panel(cell, (0, 0) + WEAPON_CELL, radius=3)
     ex, ey = ENERGY_IN_CELL
-    well(cell, (ex - 1, ey - 1, ex + 3 * 28 + 1, min(WEAPON_CELL[1] - 1, ey + POINT_SIZE[1] + 1)))
+    well(cell, (ex - 1, ey - 1, ex + 3 * 28 + 1, ey + POINT_SIZE[1]))
     pack.add("PauseMenu", "Sta|WeaponSelection", cell)
 
     m = SELECTED_MARGIN
@@ -486,8 +486,8 @@ def status_page(pack):
     panel(buster, (0, 0) + BUSTER_SIZE, fill=PANEL_LIGHT, radius=3)
     c = gui.Canvas(14, 14)
     gui.pictogram(c, "Buster", 0, 0, (ARMOUR, CANNON, ARMOUR_LIGHT))
-    buster.alpha_composite(from_canvas(c), (5, 5))
-    text(buster, 24, 12.5, "BUSTER", 10, TEXT, valign="m")
+    buster.alpha_composite(from_canvas(c), (4, 3))
+    text(buster, 23, 10, "BUSTER", 10, TEXT, valign="m")
     pack.add("PauseMenu", "Sta|LBuster", buster)
 
     tank = Supersampled(*TANK_SIZE)
@@ -1015,8 +1015,8 @@ def entry_image(label):
     panel(img, (0, 0, w, h), fill=(22, 50, 86, 255), edge=TEAL, radius=5)
     d = ImageDraw.Draw(img)
     d.line((6, h - 5, w - 7, h - 5), fill=(16, 36, 64, 255))
-    triangle(img, 12, h / 2, 3, "r", fill=TEAL_LIGHT)
-    triangle(img, w - 13, h / 2, 3, "l", fill=TEAL_LIGHT)
+    triangle(img, 13, h / 2, 5, "r", fill=TEAL_LIGHT)
+    triangle(img, w - 14, h / 2, 5, "l", fill=TEAL_LIGHT)
     text(img, w / 2, h / 2, label, 12, TEXT, align="m", valign="m")
     return img
 
@@ -1391,11 +1391,11 @@ def reticule_over(vertical):
     w, h = RETICULE_SIZE
     img = blank(w, h)
     if vertical:
-        triangle(img, w / 2, 4, 4, "d", fill=TEAL_LIGHT)
-        triangle(img, w / 2, h - 5, 4, "u", fill=TEAL_LIGHT)
+        triangle(img, w / 2, 5, 7, "d", fill=TEAL_LIGHT)
+        triangle(img, w / 2, h - 6, 7, "u", fill=TEAL_LIGHT)
     else:
-        triangle(img, 4, h / 2, 4, "r", fill=TEAL_LIGHT)
-        triangle(img, w - 5, h / 2, 4, "l", fill=TEAL_LIGHT)
+        triangle(img, 5, h / 2, 7, "r", fill=TEAL_LIGHT)
+        triangle(img, w - 6, h / 2, 7, "l", fill=TEAL_LIGHT)
     return img
 
 
@@ -1500,26 +1500,27 @@ def layout_text(settings_rects):
     lines += ["Status page (Sta|StatusBase):",
               "  Sta|Portrait 96 x 96 at %s; life: Sta|BarPoint (2 x 7) at (%d + 3 i, %d)" %
               ((PORTRAIT_AT,) + LIFE_POINT_AT),
-              "  Sta|LBuster %d x %d at %s; item 0 rectangle (274, 37, 386, 61)" % (BUSTER_SIZE + (BUSTER_AT,)),
+              "  Sta|LBuster %d x %d at %s; item 0 rectangle (274, 37, 385, 60)" % (BUSTER_SIZE + (BUSTER_AT,)),
               "  Sta|WeaponSelection %d x %d at (x, y) = (%d or %d, %d + %d k);" %
               (WEAPON_CELL + WEAPON_COLUMNS + (WEAPON_TOP, WEAPON_STEP)),
               "    the name picture (104 x 14) at (x + %d, y + %d); energy points at (x + %d + 3 u, y + %d)" %
               (NAME_IN_CELL + ENERGY_IN_CELL),
-              "    items 1-8 rectangle (x - 3, y - 3, x + 113, y + 27)",
-              "  Sta|WeaponSelected %d x %d over the selected cell at (x, y), over the buster at (275, 38)" %
-              WEAPON_CELL,
+              "    items 1-8 rectangle (x - 3, y - 3, x + 108, y + 20)",
+              "  Sta|WeaponSelected %d x %d round the selected cell at (x - 2, y - 2), the buster's at (275, 38)" %
+              (WEAPON_CELL[0] + 2 * SELECTED_MARGIN, WEAPON_CELL[1] + 2 * SELECTED_MARGIN),
               "  Sta|Tank %d x %d at (%d + %d i, %d); Sta|TankFill (30 x 1) at the tank's x, rows" %
               (TANK_SIZE + (TANK_AT[0], TANK_STEP, TANK_AT[1])),
-              "    y = %d - r for r < 32 units of fill; items 9-12 rectangle (x - 3, 195, x + 33, 245)" %
+              "    y = %d - r for r < 32 rows of fill; items 9-12 rectangle (x - 3, 195, x + 36, 241)" %
               TANK_FILL_BOTTOM,
-              "  Sta|FilledHeart 13 x 12 (free use); Sta|NumberStrip 530 x 38, digit d in 53-pixel cells", ""]
+              "  Sta|BarPoint %d x %d; Sta|FilledHeart 13 x 12 (free use);" % POINT_SIZE,
+              "  Sta|NumberStrip 530 x 38, digit d in 53-pixel cells", ""]
     lines += ["Settings page (Set|SettingsBase):",
               "  value text at x %d on baselines %s; volume bars (Set|AudioBar*, %d x %d) at (%d, %d + %d i)," %
               ((VALUE_X, SETTING_BASELINES) + VOLUME_BAR_SIZE + VOLUME_BAR_AT + (VOLUME_STEP,)),
               "  sliders (Set|AudioSlider*, %d x %d) at (%d + %d v, %d + %d i)" %
               (SLIDER_SIZE + (VOLUME_BAR_AT[0], SLIDER_RANGE, SLIDER_Y, VOLUME_STEP)),
               "  Set|ArrowL / Set|ArrowR 8 x 11: beside the edited item's rectangle",
-              "  binding names inside their rectangles (text baseline = top + 12)",
+              "  binding names inside their rectangles (text at (left + 4, bottom - 3))",
               "  capture messages: %s" % (MESSAGE_RECT,),
               "  item rectangles:"]
     for i in sorted(settings_rects):
@@ -1536,8 +1537,8 @@ def layout_text(settings_rects):
               "  file names at x %d, baselines %d + %d k; list well %s" %
               (FILE_LIST_X, FILE_LIST_Y, FILE_LIST_STEP, FILE_LIST_RECT),
               "  Sav|ArrowUp / Sav|ArrowDown (11 x 7) at %s / %s" % (LIST_ARROW_UP_AT, LIST_ARROW_DOWN_AT),
-              "  summary panel %s: title baseline 210 at x 274, text lines 16 apart;" % (SUMMARY_RECT,),
-              "    Sav|Heart 11 x 10, Sav|Subtank 10 x 14, weapon name pictures' symbols 14 x 14", ""]
+              "  summary panel %s: text from baseline 200 at x 278; Sav|Heart 11 x 10 and" % (SUMMARY_RECT,),
+              "    Sav|Subtank 10 x 14 at y 284; a weapon name picture's symbol is its first 14 x 14", ""]
     lines += ["Password page (Pas|PasswordBase):",
               "  digits at (%d + 54 c, %d + 39 r); Pas|Cursor (12 x 3) at (%d + 54 c, %d + 39 r)" %
               (PASSWORD_DIGIT_AT + PASSWORD_CURSOR_AT),
