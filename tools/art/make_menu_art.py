@@ -110,11 +110,6 @@ def text(img, x, y, s, size, fill=TEXT, align="l", valign="s", bold=True, shadow
     img.alpha_composite(layer, (round(start - ox), round(baseline - oy)))
 
 
-def text_width(s, size, bold=True):
-    left, _, right, _ = font(size, bold).getbbox(s, anchor="ls")
-    return right - left
-
-
 # ---------------------------------------------------------------- shapes
 def blank(w=W, h=H):
     return Image.new("RGBA", (w, h), CLEAR)
