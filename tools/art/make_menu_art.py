@@ -312,14 +312,13 @@ BUSTER_AT = (277, 40)
 BUSTER_SIZE = (108, 20)            # the reticule goes round (274, 37)-(385, 60)
 WEAPON_COLUMNS = (215, 342)        # slots 0-3 and 4-7
 WEAPON_TOP, WEAPON_STEP = 69, 27
-WEAPON_CELL = (108, 20)            # as big as the buster's
+WEAPON_CELL = (110, 25)
 NAME_IN_CELL = (5, 4)              # the weapon's name image inside its cell
 ENERGY_IN_CELL = (20, 16)          # first energy point; + 3 per unit
-SELECTED_MARGIN = 2                # Sta|WeaponSelected is drawn 2 up and left
 TANK_AT, TANK_STEP = (213, 198), 42
 TANK_SIZE = (30, 44)
 TANK_FILL_BOTTOM = 237             # 32 one-pixel rows upward from here
-POINT_SIZE = (2, 4)
+POINT_SIZE = (2, 6)
 
 # Settings page.
 SETTING_BASELINES = [64, 82, 99, 117, 134]
@@ -457,24 +456,24 @@ def status_page(pack):
     # The pieces drawn over it.
     point = blank(*POINT_SIZE)
     pd = ImageDraw.Draw(point)
-    pd.rectangle((0, 0, 1, 3), fill=(250, 206, 72, 255))
+    pd.rectangle((0, 0, 1, 5), fill=(250, 206, 72, 255))
     pd.rectangle((0, 0, 1, 0), fill=GOLD_LIGHT)
-    pd.rectangle((0, 3, 1, 3), fill=(190, 130, 30, 255))
+    pd.rectangle((0, 5, 1, 5), fill=(190, 130, 30, 255))
     pack.add("PauseMenu", "Sta|BarPoint", point)
 
     cell = blank(*WEAPON_CELL)
     panel(cell, (0, 0) + WEAPON_CELL, radius=3)
     ex, ey = ENERGY_IN_CELL
-    well(cell, (ex - 1, ey - 1, ex + 3 * 28 + 1, ey + POINT_SIZE[1]))
+    well(cell, (ex - 1, ey - 1, ex + 3 * 28 + 1, ey + POINT_SIZE[1] + 2))
     pack.add("PauseMenu", "Sta|WeaponSelection", cell)
 
-    m = SELECTED_MARGIN
-    chosen = blank(WEAPON_CELL[0] + 2 * m, WEAPON_CELL[1] + 2 * m)
+    # The selected weapon's mark: a gold tag on the top-left corner and down
+    # the left edge, which fits the buster's shorter cell as well.
+    chosen = blank(14, 22)
     cd = ImageDraw.Draw(chosen)
-    cd.rounded_rectangle((0, 0, chosen.width - 1, chosen.height - 1), 4, outline=INK, width=1)
-    cd.rounded_rectangle((1, 1, chosen.width - 2, chosen.height - 2), 3, outline=GOLD, width=2)
-    cd.polygon([(1, 1), (11, 1), (1, 11)], fill=GOLD)
-    cd.point((2, 2), fill=GOLD_LIGHT)
+    cd.polygon([(0, 0), (13, 0), (3, 10), (3, 21), (0, 21)], fill=INK)
+    cd.polygon([(1, 1), (11, 1), (2, 10), (2, 20), (1, 20)], fill=GOLD)
+    cd.line((1, 1, 8, 1), fill=GOLD_LIGHT)
     pack.add("PauseMenu", "Sta|WeaponSelected", chosen)
 
     buster = blank(*BUSTER_SIZE)
@@ -1493,19 +1492,18 @@ def layout_text(settings_rects):
               "  Com|Reticule{TL,TR,BL,BR}: 8 x 5 corners; draw TL at (x1, y1), TR at (x2 - 8, y1),",
               "  BL at (x1, y2 - 5), BR at (x2 - 8, y2 - 5) of the item rectangle.", ""]
     lines += ["Status page (Sta|StatusBase):",
-              "  Sta|Portrait 96 x 96 at %s; life: Sta|BarPoint (2 x 7) at (%d + 3 i, %d)" %
-              ((PORTRAIT_AT,) + LIFE_POINT_AT),
-              "  Sta|LBuster %d x %d at %s; item 0 rectangle (274, 37, 385, 60)" % (BUSTER_SIZE + (BUSTER_AT,)),
+              "  Sta|Portrait 96 x 96 at %s; life: Sta|BarPoint at (%d + 3 i, %d)" % ((PORTRAIT_AT,) + LIFE_POINT_AT),
+              "  Sta|LBuster %d x %d at %s; item 0 rectangle (274, 37, 386, 61)" % (BUSTER_SIZE + (BUSTER_AT,)),
               "  Sta|WeaponSelection %d x %d at (x, y) = (%d or %d, %d + %d k);" %
               (WEAPON_CELL + WEAPON_COLUMNS + (WEAPON_TOP, WEAPON_STEP)),
               "    the name picture (104 x 14) at (x + %d, y + %d); energy points at (x + %d + 3 u, y + %d)" %
               (NAME_IN_CELL + ENERGY_IN_CELL),
-              "    items 1-8 rectangle (x - 3, y - 3, x + 108, y + 20)",
-              "  Sta|WeaponSelected %d x %d round the selected cell at (x - 2, y - 2), the buster's at (275, 38)" %
-              (WEAPON_CELL[0] + 2 * SELECTED_MARGIN, WEAPON_CELL[1] + 2 * SELECTED_MARGIN),
+              "    items 1-8 rectangle (x - 3, y - 3, x + 113, y + 27)",
+              "  Sta|WeaponSelected (14 x 22, a tag for the cell's top-left corner) at (x - 2, y - 2); the buster's"
+              " at (275, 38)",
               "  Sta|Tank %d x %d at (%d + %d i, %d); Sta|TankFill (30 x 1) at the tank's x, rows" %
               (TANK_SIZE + (TANK_AT[0], TANK_STEP, TANK_AT[1])),
-              "    y = %d - r for r < 32 rows of fill; items 9-12 rectangle (x - 3, 195, x + 36, 241)" %
+              "    y = %d - r for r < 32 rows of fill; items 9-12 rectangle (x - 3, 195, x + 33, 245)" %
               TANK_FILL_BOTTOM,
               "  Sta|BarPoint %d x %d; Sta|FilledHeart 13 x 12 (free use);" % POINT_SIZE,
               "  Sta|NumberStrip 530 x 38, digit d in 53-pixel cells", ""]
