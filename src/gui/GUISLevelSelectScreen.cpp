@@ -264,10 +264,14 @@ void GUISLevelSelectScreen::Open() {
     listMode_ = !(options && options->GetBool("NewLevelSelect"));
     // The option changed since the contents were built: build them again.
     if (!built_ || listMode_ != builtListMode_) Setup();
-    if (listMode_)
+    if (listMode_) {
         RefillRows();
-    else
-        LinkGrid();
+        return;
+    }
+    // Looked up again: images registered since the screen was built (a
+    // script's, or the art loaded after start-up) are found.
+    images_.Load(ImagePaths());
+    LinkGrid();
 }
 
 void GUISLevelSelectScreen::LinkGrid() {
