@@ -56,26 +56,6 @@ constexpr int32_t kGlideTicks = 50;
 constexpr int32_t kSlideDelay = 30, kSlideTicks = 75;
 constexpr float kSlideDistance = 84.0f;
 
-// Starts a transition around a row's map executor, which the screen owns:
-// the buttons holding these go before the executors they point at, so no
-// watch on the executor's life is needed (each watch costs one of the few
-// destroyed-object hooks, and there are 22 rows).
-class RowTransition final : public RootExecutor {
-public:
-    RowTransition(RootExecutor* inner, float fadeOut, float fadeIn)
-        : inner_(inner), fadeOut_(fadeOut), fadeIn_(fadeIn) {}
-    void Execute() override {
-        TransitionManager* transitions = GetTransitionManager();
-        if (!transitions || !inner_) return;
-        transitions->SetFadeSpeeds(fadeOut_, fadeIn_);
-        transitions->StartBorrowed(inner_);
-    }
-
-private:
-    RootExecutor* inner_;
-    float fadeOut_, fadeIn_;
-};
-
 std::vector<std::string> ImagePaths() {
     std::vector<std::string> paths;
     paths.reserve(kImageCount);
@@ -214,7 +194,8 @@ void GUISLevelSelectScreen::SetupList() {
 // default speed), hides the screen and fades the music out.
 void GUISLevelSelectScreen::AttachRowExecutors(int32_t row) {
     GUIButton& button = *rowButtons_[row];
-    button.AddExecutor(std::make_unique<RowTransition>(rowMapExecutors_[row].get(), 1.0f / 30.0f, 0.0f));
+    button.AddExecutor(
+        std::make_unique<TransExec_CauseTransition>(rowMapExecutors_[row].get(), 1.0f / 30.0f, 0.0f));
     button.AddExecutor(std::make_unique<GUIExec_ShowHideObject>("LevelSelectScreen", false));
     button.AddExecutor(std::make_unique<AudioExec_StopMusic>(30));
     button.AddExecutor(std::make_unique<AudioExec_PlaySound>("StageSelected"));

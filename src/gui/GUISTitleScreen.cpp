@@ -22,6 +22,7 @@
 #include "resource/CorvelAnimation.h"
 #include "script/DataLibrary.h"
 #include "world/MapManager.h"
+#include "world/SaveManager.h"
 
 namespace {
 
@@ -204,10 +205,25 @@ void GUISTitleScreen::MenuInput() {
         PlaySound("Rank2BusterShot");
         confirming_ = true;
         confirmTicks_ = 0;
+        continueLoads_ = selected_ == kContinue && SavesExist();
     }
 }
 
+// Whether a save is there for Continue to load.
+bool GUISTitleScreen::SavesExist() {
+    SaveManager* saves = GetSaveManager();
+    if (!saves) return false;
+    saves->ListSaves();
+    return !saves->Saves().empty();
+}
+
 void GUISTitleScreen::ActOnChoice() {
+    // Continue picks a save to go on from, on the load page; with no save
+    // to go on from it starts a new game.
+    if (selected_ == kContinue && continueLoads_) {
+        OpenPauseScreen(false);
+        return;
+    }
     switch (selected_) {
         case kContinue:
         case kNewGame: {

@@ -50,6 +50,7 @@ private:
     void ActOnChoice();
     // The load and settings entries: the pause screen on that page.
     void OpenPauseScreen(bool options);
+    static bool SavesExist();
     void MenuInput();
 
     void RenderIntro(float alpha);
@@ -68,6 +69,8 @@ private:
     int32_t confirmTicks_ = 0;
     // The pause screen this screen opened for loading or settings is up (or
     // was, until it closed).
+    // Continue chose to open the load page (a save exists).
+    bool continueLoads_ = false;
     bool pauseOpened_ = false;
     bool partsLoaded_ = false;
     GUIImageSet images_;

@@ -33,16 +33,37 @@ void TransExec_ToMapSelect::Execute() {
     SwitchToStageSelect();
 }
 
+namespace {
+
+// The head of the live instances. A plain pointer: objects destroyed while
+// the program exits still find it intact.
+TransExec_CauseTransition* gLiveCauses = nullptr;
+
+}  // namespace
+
 TransExec_CauseTransition::TransExec_CauseTransition(RootExecutor* inner, float fadeOut, float fadeIn)
     : inner_(inner), fadeOut_(fadeOut), fadeIn_(fadeIn) {
-    AddObjectDestroyedHook(ObjectDestroyed, this);
+    // One hook serves every instance; added with the first one ever made.
+    static const bool added = (AddObjectDestroyedHook(&TransExec_CauseTransition::ObjectDestroyed, nullptr), true);
+    (void)added;
+    next_ = gLiveCauses;
+    if (next_) next_->prev_ = this;
+    gLiveCauses = this;
 }
 
-TransExec_CauseTransition::~TransExec_CauseTransition() { RemoveObjectDestroyedHook(ObjectDestroyed, this); }
+TransExec_CauseTransition::~TransExec_CauseTransition() {
+    if (prev_)
+        prev_->next_ = next_;
+    else
+        gLiveCauses = next_;
+    if (next_) next_->prev_ = prev_;
+}
 
-void TransExec_CauseTransition::ObjectDestroyed(void* context, RootObject* object) {
-    auto* self = static_cast<TransExec_CauseTransition*>(context);
-    if (object == self->inner_) self->inner_ = nullptr;
+// Called from RootObject's destructor: compared by address, never looked
+// into.
+void TransExec_CauseTransition::ObjectDestroyed(void*, RootObject* object) {
+    for (TransExec_CauseTransition* cause = gLiveCauses; cause; cause = cause->next_)
+        if (object == cause->inner_) cause->inner_ = nullptr;
 }
 
 void TransExec_CauseTransition::Execute() {

@@ -57,6 +57,10 @@ private:
     static void ObjectDestroyed(void* context, RootObject* object);
     RootExecutor* inner_;
     float fadeOut_, fadeIn_;
+    // The live instances, for the one destroyed-object hook they share (a
+    // menu makes one per row: a hook each would run out of hooks).
+    TransExec_CauseTransition* prev_ = nullptr;
+    TransExec_CauseTransition* next_ = nullptr;
 };
 
 // Shows or hides a GUI object by name.

@@ -18,8 +18,10 @@
 #include "gui/TransitionExecutors.h"
 #include "gui/TransitionManager.h"
 #include "platform/ControlManager.h"
+#include "support/Process.h"
 #include "support/TestEngine.h"
 #include "world/MapManager.h"
+#include "world/SaveManager.h"
 
 namespace {
 
@@ -207,6 +209,19 @@ TEST_F(TitleScreenTest, LoadAndSettingsOpenThePauseScreenAndItsCloseReturnsToThe
         Ticks(GUISTitleScreen::kActAt);
         EXPECT_FALSE(gui_->IsFocused(pause_));
     }
+}
+
+TEST_F(TitleScreenTest, ContinueOpensTheLoadPageWhenThereIsASaveToGoOnFrom) {
+    SaveManager saves(MakeTempDir("title-continue") + "/Saves/");
+    Global().saveManager = &saves;
+    ASSERT_TRUE(saves.SaveToNewSlot()) << saves.LastError();
+    OpenMenu();
+    Choose(GUISTitleScreen::kContinue);
+    Ticks(GUISTitleScreen::kActAt);
+    EXPECT_TRUE(gui_->IsFocused(pause_));
+    EXPECT_FALSE(title_->IsVisible());
+    EXPECT_FALSE(Global().stageSelectActive) << "no new game";
+    Global().saveManager = nullptr;
 }
 
 }  // namespace
