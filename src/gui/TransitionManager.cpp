@@ -47,6 +47,7 @@ void TransitionManager::Begin(Held next) {
     if (next.Get() != executor_.Get()) executor_ = std::move(next);
     phase_ = kCapture;
     fade_ = 0.0f;
+    startTick_ = Global().tickCount;
 }
 
 namespace {
@@ -74,6 +75,8 @@ RootExecutor* TransitionManager::BeginSetup(std::unique_ptr<RootExecutor> execut
 }
 
 void TransitionManager::Update() {
+    // The covered screen then shows black instead of the frozen frame.
+    if (phase_ == kCapture && Global().tickCount != startTick_) phase_ = kFadeOut;
     switch (phase_) {
         case kFadeOut:
             fade_ += fadeOutSpeed_;

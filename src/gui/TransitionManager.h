@@ -40,6 +40,9 @@ public:
     // The screen is covered: the gears draw nothing but the transition.
     bool Covers() const { return phase_ == kFadeOut || phase_ == kAct; }
 
+    // A capture whose tick has passed without a drawn frame (a window that
+    // falls behind skips frames) is given up here, so the fade starts on the
+    // same tick as when the frame was drawn.
     void Update();
     // Drawing off still moves a pending capture on, so headless runs pass
     // through the same phases tick for tick as windowed ones.
@@ -76,6 +79,8 @@ private:
     float fadeOutSpeed_ = kDefaultFadeSpeed;
     float fadeInSpeed_ = kDefaultFadeSpeed;
     uint32_t captureTexture_ = 0;
+    // The tick the transition began in (the tick whose frame is captured).
+    uint32_t startTick_ = 0;
 
     // Set while the executor's action runs.
     bool running_ = false;

@@ -114,6 +114,31 @@ TEST_F(TransitionManagerTest, TenTicksToBlackOneOfActionTenBack) {
     EXPECT_FLOAT_EQ(tm.GetFade(), 0.0f);
 }
 
+// A window that falls behind skips frames. The transition must pass through
+// its phases on the same ticks whether or not the capture's frame was drawn,
+// or a replay would part from its headless run at every screen change.
+TEST_F(TransitionManagerTest, ASkippedCaptureFrameDelaysNothing) {
+    std::vector<std::string> drawnLog, skippedLog;
+    TransitionManager drawn, skipped;
+    Global().tickCount = 10;
+    drawn.Start(std::make_unique<LoggingExecutor>(drawnLog, "a"));
+    skipped.Start(std::make_unique<LoggingExecutor>(skippedLog, "a"));
+    drawn.Update();
+    skipped.Update();
+    EXPECT_EQ(skipped.GetPhase(), TransitionManager::kCapture) << "its own tick still draws it";
+    drawn.Render();  // the other frame is never drawn
+    for (int tick = 11; tick < 40; ++tick) {
+        SCOPED_TRACE(tick);
+        Global().tickCount = static_cast<uint32_t>(tick);
+        Tick(drawn);
+        Tick(skipped);
+        ASSERT_EQ(skipped.GetPhase(), drawn.GetPhase());
+        ASSERT_EQ(skipped.GetFade(), drawn.GetFade());
+        ASSERT_EQ(skippedLog, drawnLog);
+    }
+    EXPECT_EQ(drawn.GetPhase(), TransitionManager::kIdle);
+}
+
 TEST_F(TransitionManagerTest, FadeSpeedsOfZeroOrLessBecomeATenth) {
     TransitionManager tm;
     tm.SetFadeSpeeds(0.5f, 0.25f);
