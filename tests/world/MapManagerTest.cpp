@@ -107,6 +107,23 @@ Lumps SmallTiledLevel() {
     };
 }
 
+// A boss's end sequence names the weapon it gives: the player owns that
+// slot from then on; "Nothing" and other names give none.
+TEST_F(MapManagerTest, ABossEndSequenceGivesItsWeapon) {
+    auto& pony = *dynamic_cast<PlayerPony*>(Global().entityManager->GetPlayer());
+    const struct {
+        const char* name;
+        int32_t slot;  // -1: none
+    } cases[] = {{"Nothing", -1}, {"Unknown", -1}, {"LightningBit", 0}, {"sonicblaster", 1}, {"IceShield", 2},
+                 {"AcidShot", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t slot = 0; slot < 8; ++slot) pony.SetWeaponOwned(slot, false);
+        Run(std::string("MapM_SetBossEndSequence('") + c.name + "')");
+        for (int32_t slot = 0; slot < 8; ++slot) EXPECT_EQ(pony.IsWeaponOwned(slot), slot == c.slot) << slot;
+    }
+}
+
 TEST_F(MapManagerTest, TiledLevelFeedsTheSolidityQueryColumnByColumn) {
     Level("Small", SmallTiledLevel());
     ASSERT_TRUE(Load("Small"));
