@@ -47,7 +47,8 @@ void TransitionManager::Begin(Held next) {
     if (next.Get() != executor_.Get()) executor_ = std::move(next);
     phase_ = kCapture;
     fade_ = 0.0f;
-    startTick_ = Global().tickCount;
+    const uint32_t tick = Global().tickCount;
+    captureTick_ = lastRenderTick_ == tick ? tick + 1 : tick;
 }
 
 namespace {
@@ -76,7 +77,7 @@ RootExecutor* TransitionManager::BeginSetup(std::unique_ptr<RootExecutor> execut
 
 void TransitionManager::Update() {
     // The covered screen then shows black instead of the frozen frame.
-    if (phase_ == kCapture && Global().tickCount != startTick_) phase_ = kFadeOut;
+    if (phase_ == kCapture && Global().tickCount > captureTick_) phase_ = kFadeOut;
     switch (phase_) {
         case kFadeOut:
             fade_ += fadeOutSpeed_;
@@ -170,6 +171,7 @@ void TransitionManager::DrawCapture() const {
 }
 
 void TransitionManager::Render() {
+    lastRenderTick_ = Global().tickCount;
     if (phase_ == kIdle) return;
     GlobalState& g = Global();
     const bool drawing = g.drawingEnabled;

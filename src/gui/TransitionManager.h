@@ -79,8 +79,12 @@ private:
     float fadeOutSpeed_ = kDefaultFadeSpeed;
     float fadeInSpeed_ = kDefaultFadeSpeed;
     uint32_t captureTexture_ = 0;
-    // The tick the transition began in (the tick whose frame is captured).
-    uint32_t startTick_ = 0;
+    // The tick whose frame the capture takes: the one the transition began
+    // in, or the next when that tick's frame was already drawn (a start
+    // between ticks, or before the first).
+    uint32_t captureTick_ = 0;
+    // The tick of the last frame drawn.
+    uint32_t lastRenderTick_ = 0;
 
     // Set while the executor's action runs.
     bool running_ = false;

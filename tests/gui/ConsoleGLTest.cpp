@@ -5,7 +5,7 @@
 
 #include "core/GlobalState.h"
 #include "gui/VirtualConsole.h"
-#include "platform/GLWindowFixture.h"
+#include "gui/GUIWindowFixture.h"
 #include "resource/Font.h"
 #include "script/DataLibrary.h"
 
@@ -21,10 +21,10 @@ namespace {
 // The window is the virtual screen's size: one virtual pixel, one pixel.
 constexpr int kW = 480, kH = 360;
 
-class ConsoleWindow : public GLWindowTest {
+class ConsoleWindow : public GUIWindowTest {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
+        GUIWindowTest::SetUp();
         ASSERT_TRUE(InitFontLibrary());
         ASSERT_NE(Open(kW, kH, ""), nullptr);
         ::testing::internal::CaptureStderr();
@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         engine_.ShutDown();
         font_.reset();
-        GLWindowTest::TearDown();
+        GUIWindowTest::TearDown();
         ShutdownFontLibrary();
     }
     void RegisterFont() {
@@ -48,20 +48,7 @@ protected:
     }
     // Drawn the way the GUI manager draws its objects, over `clear`.
     void Draw(float clear = 0.0f) {
-        DisplayManager* dm = Global().displayManager;
-        dm->ComputeViewport();
-        glClearColor(clear, clear, clear, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        dm->BeginVirtualProjection();
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.0f);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        window_.Render();
-        dm->EndVirtualProjection();
-        glFinish();
+        DrawGUIFrame(window_, clear, clear, clear);
         pixels_.assign(static_cast<size_t>(kW) * kH * 4, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

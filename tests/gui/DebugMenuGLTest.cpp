@@ -7,7 +7,7 @@
 #include "actor/PlayerPony.h"
 #include "core/GlobalState.h"
 #include "entity/EntityManager.h"
-#include "platform/GLWindowFixture.h"
+#include "gui/GUIWindowFixture.h"
 #include "resource/Font.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,10 @@ namespace {
 constexpr int kW = 480, kH = 360;
 constexpr int kGrey = 128;
 
-class DebugMenuWindow : public GLWindowTest {
+class DebugMenuWindow : public GUIWindowTest {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
+        GUIWindowTest::SetUp();
         ASSERT_TRUE(InitFontLibrary());
         ASSERT_NE(Open(kW, kH, ""), nullptr);
         ::testing::internal::CaptureStderr();
@@ -42,27 +42,14 @@ protected:
         engine_.ShutDown();
         Global().systemFont = nullptr;
         font_.reset();
-        GLWindowTest::TearDown();
+        GUIWindowTest::TearDown();
         ShutdownFontLibrary();
     }
     PlayerPony& Player() { return *static_cast<PlayerPony*>(GetEntityManager()->GetPlayer()); }
 
     // Drawn the way the GUI manager draws its objects, over mid grey.
     void Draw() {
-        DisplayManager* dm = Global().displayManager;
-        dm->ComputeViewport();
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        dm->BeginVirtualProjection();
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.0f);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        menu_.Render();
-        dm->EndVirtualProjection();
-        glFinish();
+        DrawGUIFrame(menu_, 0.5f, 0.5f, 0.5f);
         pixels_.assign(static_cast<size_t>(kW) * kH * 4, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -14,7 +14,7 @@
 
 #include "entity/EntityManager.h"
 #include "gui/HealthBarFakes.h"
-#include "platform/GLWindowFixture.h"
+#include "gui/GUIWindowFixture.h"
 #include "resource/Bitmap.h"
 #include "script/DataLibrary.h"
 #include "world/MapManager.h"
@@ -41,7 +41,7 @@ const Pixel kSegment{200, 100, 0, 255};
 const Pixel kBossFrame{90, 90, 90, 255};
 const Pixel kChip{250, 250, 0, 255};
 
-class HealthBarWindow : public GLWindowTest {
+class HealthBarWindow : public GUIWindowTest {
 protected:
     void SetUp() override {
         GLWindowTest::SetUp();
@@ -85,40 +85,18 @@ protected:
         // The images' textures go while the window is still there.
         Global().dataLibrary = nullptr;
         library_.reset();
-        GLWindowTest::TearDown();
+        GUIWindowTest::TearDown();
     }
 
     Bitmap* AddImage(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-        library_->AddPath(path.c_str());
-        auto* image = new Bitmap(MakeTexture(rgba.data(), w, h));
-        EXPECT_TRUE(library_->AddEntry(path.c_str(), image, DeleteObject)) << path;
-        return image;
+        return GUIWindowTest::AddImage(*library_, path, w, h, rgba);
     }
     Bitmap* AddImage(const std::string& path, int w, int h, const Pixel& colour) {
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < w * h; ++i)
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(colour[0]), static_cast<uint8_t>(colour[1]),
-                                     static_cast<uint8_t>(colour[2]), 255});
-        return AddImage(path, w, h, rgba);
+        return GUIWindowTest::AddImage(*library_, path, w, h, colour);
     }
 
     // One frame with the GUI's drawing state, as the GUI manager sets it up.
-    void Draw(GUIBaseObject& object) {
-        DisplayManager* dm = Global().displayManager;
-        dm->ComputeViewport();
-        ClearBlack();
-        dm->BeginVirtualProjection();
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.0f);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        object.Render();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDisable(GL_ALPHA_TEST);
-        dm->EndVirtualProjection();
-    }
+    void Draw(GUIBaseObject& object) { DrawGUIFrame(object); }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) bar_->Update(-1, 0, 0);
     }

@@ -17,7 +17,7 @@
 #include "entity/EntityManager.h"
 #include "gui/MenuScreenFakes.h"
 #include "platform/ControlManager.h"
-#include "platform/GLWindowFixture.h"
+#include "gui/GUIWindowFixture.h"
 #include "platform/OptionsManager.h"
 #include "resource/Bitmap.h"
 #include "resource/Font.h"
@@ -46,7 +46,7 @@ const Pixel kBase{90, 90, 90, 255};
 const Pixel kHarp{0, 255, 255, 255};
 const Pixel kOverA{255, 0, 0, 255};
 
-class MenuWindow : public GLWindowTest {
+class MenuWindow : public GUIWindowTest {
 protected:
     void SetUp() override {
         GLWindowTest::SetUp();
@@ -66,41 +66,18 @@ protected:
     void TearDown() override {
         engine_.ShutDown();
         font_.reset();
-        GLWindowTest::TearDown();
+        GUIWindowTest::TearDown();
         ShutdownFontLibrary();
         if (!folder_.empty()) fs::remove_all(folder_);
     }
 
     // A solid image placed at (x, y) within its frame.
     void AddImage(const std::string& path, int w, int h, const Pixel& colour, int x = 0, int y = 0) {
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < w * h; ++i)
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(colour[0]), static_cast<uint8_t>(colour[1]),
-                                     static_cast<uint8_t>(colour[2]), 255});
-        DataLibrary* library = Global().dataLibrary;
-        library->AddPath(path.c_str());
-        auto* image = new Bitmap(MakeTexture(rgba.data(), w, h));
-        image->SetOffset(x, y);
-        EXPECT_TRUE(library->AddEntry(path.c_str(), image, DeleteObject)) << path;
+        GUIWindowTest::AddImage(*Global().dataLibrary, path, w, h, colour)->SetOffset(x, y);
     }
 
     // One frame with the GUI's drawing state, as the GUI manager sets it up.
-    void Draw(GUIBaseObject& object) {
-        DisplayManager* dm = Global().displayManager;
-        dm->ComputeViewport();
-        ClearBlack();
-        dm->BeginVirtualProjection();
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.0f);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        object.Render();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDisable(GL_ALPHA_TEST);
-        dm->EndVirtualProjection();
-    }
+    void Draw(GUIBaseObject& object) { DrawGUIFrame(object); }
     void Tick(GUIBaseObject& object, const char* control = nullptr, int n = 1) {
         for (int i = 0; i < n; ++i) {
             if (control) GetControlManager()->GetControl(control)->pressed = true;

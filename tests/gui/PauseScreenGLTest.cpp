@@ -14,7 +14,7 @@
 #include "gui/GUIManager.h"
 #include "gui/PauseScreenFakes.h"
 #include "platform/ControlManager.h"
-#include "platform/GLWindowFixture.h"
+#include "gui/GUIWindowFixture.h"
 #include "resource/Bitmap.h"
 #include "script/DataLibrary.h"
 
@@ -38,7 +38,7 @@ const Pixel kCursor{255, 255, 255, 255};
 // Digit d of the number strip.
 Pixel DigitColour(int d) { return {25 * d, 250 - 25 * d, 128, 255}; }
 
-class PauseScreenWindow : public GLWindowTest {
+class PauseScreenWindow : public GUIWindowTest {
 protected:
     void SetUp() override {
         GLWindowTest::SetUp();
@@ -80,45 +80,21 @@ protected:
         // The images' textures go while the window is still there.
         Global().dataLibrary = nullptr;
         library_.reset();
-        GLWindowTest::TearDown();
+        GUIWindowTest::TearDown();
     }
 
     Bitmap* AddImage(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-        library_->AddPath(path.c_str());
-        auto* image = new Bitmap(MakeTexture(rgba.data(), w, h));
-        EXPECT_TRUE(library_->AddEntry(path.c_str(), image, DeleteObject)) << path;
-        return image;
+        return GUIWindowTest::AddImage(*library_, path, w, h, rgba);
     }
     Bitmap* AddImage(const std::string& path, int w, int h, const Pixel& colour) {
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < w * h; ++i)
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(colour[0]), static_cast<uint8_t>(colour[1]),
-                                     static_cast<uint8_t>(colour[2]), 255});
-        return AddImage(path, w, h, rgba);
+        return GUIWindowTest::AddImage(*library_, path, w, h, colour);
     }
 
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) screen_->Update(-1, 0, 0);
     }
     // One frame with the GUI's drawing state, over a dark blue clear.
-    void Draw() {
-        DisplayManager* dm = Global().displayManager;
-        dm->ComputeViewport();
-        glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        dm->BeginVirtualProjection();
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.0f);
-        glDisable(GL_DEPTH_TEST);
-        glColor4f(1.0f, 1.0f, 1.0f, screen_->GetAlpha());
-        screen_->Render();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDisable(GL_ALPHA_TEST);
-        dm->EndVirtualProjection();
-    }
+    void Draw() { DrawGUIFrame(*screen_, 0.0f, 0.0f, 0.25f); }
     // The four corners just inside the item's box, and the base just
     // outside it.
     void ExpectReticule(int32_t page, int32_t item, const Pixel& base) {
