@@ -20,7 +20,7 @@ fi
 shots="$root/screenshots"
 mkdir -p "$shots"
 shot="$shots/ironvale-$(date +%Y%m%d-%H%M%S).png"
-echo "No display found: running the game under Xvfb for 5 seconds."
+echo "No display found: running the game under Xvfb for 12 seconds (the title intro, then its menu)."
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-  ./ironvale -ticks 300 -screenshot "$shot" "$@"
+  ./ironvale -ticks 720 -screenshot "$shot" "$@"
 echo "Screenshot of the last frame: $shot"
