@@ -9,45 +9,26 @@
 #include <vector>
 
 #include "entity/PlayerEntity.h"
-#include "entity/PlayerProgress.h"
 #include "platform/AudioManager.h"
+#include "support/InertProgress.h"
 #include "support/RecordingAudioBackend.h"
 
 namespace menu_fakes {
 
 // Writes down the calls the menus make; everything else is inert.
-class FakeProgress : public PlayerProgress {
+class FakeProgress : public InertProgress {
 public:
     std::vector<std::string> calls;
 
-    ProgressRecord TakeProgressRecord() const override { return {}; }
     void ApplyPassword(const ProgressRecord&) override { calls.push_back("ApplyPassword"); }
     void ResetToBaseState() override { calls.push_back("ResetToBaseState"); }
-    int32_t GetSubTanksOwned() const override { return 0; }
-    float GetSubTankFill(int) const override { return 0.0f; }
-    void DrainSubTank(int32_t, int32_t) override {}
-    void PackSubTanks() override {}
-    uint16_t GetHeartTankBits() const override { return 0; }
-    void SetHeartTankBits(uint16_t) override {}
-    uint16_t GetSubTankBits() const override { return 0; }
-    void SetSubTankBits(uint16_t) override {}
     void SelectWeapon(int32_t slot) override { calls.push_back("SelectWeapon " + std::to_string(slot)); }
-    void SetWeaponOwned(int32_t, bool) override {}
-    void RefillWeapons() override {}
-    bool HasUpgrade(int32_t) const override { return false; }
-    void ToggleUpgrade(int32_t) override {}
     bool IsRirudarur() const override { return rirudarur; }
     void SetRirudarur(bool on) override { rirudarur = on; }
-    int32_t GetWallKickLockout() const override { return 0; }
-    void SetWallKickLockout(int32_t) override {}
-    float GetTunable(Tunable) const override { return 0.0f; }
-    void SetTunable(Tunable, float) override {}
-    void RefreshSpeedsFromTunables() override {}
     void SetRespawnPoint(float x, float y) override {
         respawnX = x;
         respawnY = y;
     }
-    void RemoveControlLocksByPrefix(const char*) override {}
 
     bool rirudarur = true;
     float respawnX = 0.0f, respawnY = 0.0f;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "entity/PlayerEntity.h"
-#include "entity/PlayerProgress.h"
 #include "gui/HealthBarFakes.h"
+#include "support/InertProgress.h"
 
 namespace pause_screen_fakes {
 
@@ -16,7 +16,7 @@ using health_bar_fakes::FakeGauges;
 
 // Tanks and bits as plain numbers; weapon choices go to the gauges, as the
 // player's own do.
-class FakeProgress : public PlayerProgress {
+class FakeProgress : public InertProgress {
 public:
     explicit FakeProgress(FakeGauges* gauges) : gauges_(gauges) {}
 
@@ -43,7 +43,6 @@ public:
         upgradeBits = r.upgradeBits;
         progressFlags = r.progressFlags;
     }
-    void ResetToBaseState() override {}
     int32_t GetSubTanksOwned() const override { return tanks; }
     float GetSubTankFill(int i) const override { return i >= 0 && i < 4 ? fills[i] : 0.0f; }
     void DrainSubTank(int32_t index, int32_t units) override {
@@ -66,22 +65,12 @@ public:
     void SetWeaponOwned(int32_t slot, bool owned) override {
         if (slot >= 0 && slot < PlayerGauges::kWeaponSlots) gauges_->owned[slot] = owned;
     }
-    void RefillWeapons() override {}
     bool HasUpgrade(int32_t number) const override {
         return number >= 1 && number <= 5 && (upgradeBits >> (number - 1)) & 1;
     }
     void ToggleUpgrade(int32_t number) override {
         if (number >= 1 && number <= 5) upgradeBits ^= static_cast<uint8_t>(1 << (number - 1));
     }
-    bool IsRirudarur() const override { return false; }
-    void SetRirudarur(bool) override {}
-    int32_t GetWallKickLockout() const override { return 0; }
-    void SetWallKickLockout(int32_t) override {}
-    float GetTunable(Tunable) const override { return 0.0f; }
-    void SetTunable(Tunable, float) override {}
-    void RefreshSpeedsFromTunables() override {}
-    void SetRespawnPoint(float, float) override {}
-    void RemoveControlLocksByPrefix(const char*) override {}
 
 private:
     FakeGauges* gauges_;

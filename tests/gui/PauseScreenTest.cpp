@@ -326,7 +326,9 @@ TEST_F(PauseScreenTest, ACaptureNeverLeavesTheMenusKeysUnbound) {
         EXPECT_EQ(after, c.refused ? before : -1);
         EXPECT_EQ(!screen_->Message().empty(), c.refused) << screen_->Message();
         EXPECT_EQ(log.find("not changed") != std::string::npos, c.refused) << log;
-        if (c.refused) EXPECT_EQ(screen_->MessagePage(), Screen::kSettingsPage);
+        if (c.refused) {
+            EXPECT_EQ(screen_->MessagePage(), Screen::kSettingsPage);
+        }
         EXPECT_EQ(gui_->TopFocus(), screen_);
         Ticks(Screen::kMessageTicks);
         EXPECT_TRUE(screen_->Message().empty());

@@ -54,7 +54,7 @@ std::vector<std::string> ExpectedPaths() {
                      {"XGlow", 4}};
     for (const auto& f : frameSets) {
         for (int i = 0; i < f.frames; ++i) {
-            char number[8];
+            char number[16];
             std::snprintf(number, sizeof number, "%02i", i);
             paths.push_back(std::string("Root/Images/GUI/") + f.set + "/" + number);
         }
@@ -74,25 +74,7 @@ std::vector<std::string> ExpectedPaths() {
 }
 
 TEST(MenuContent, EveryPictureTheMenusDrawIsRegisteredAfterStartUp) {
-    namespace fs = std::filesystem;
-    const std::string tree = MakeTempDir("menucontent") + "/game";
-    fs::copy(IRONVALE_GAME_DIR, tree, fs::copy_options::recursive);
-    {
-        std::ofstream startup(tree + "/Data/Scripts/Startup.lua", std::ios::app);
-        startup << "\nlocal checked = 0\n";
-        for (const std::string& p : ExpectedPaths()) {
-            startup << "if not DL_Exists(\"" << p << "\") then Debug_ForcePrint(\"MISSING " << p
-                    << "\\n\") end\nchecked = checked + 1\n";
-        }
-        startup << "Debug_ForcePrint(\"CHECKED \" .. checked .. \"\\n\")\n";
-    }
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "2"}, ProgramIn(tree));
-    EXPECT_TRUE(ExitedCleanly(r));
-    EXPECT_NE(r.err.find("CHECKED " + std::to_string(ExpectedPaths().size()) + "\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("MISSING"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("could not be opened"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Failed, no Bitmap named"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Lua Error"), std::string::npos) << r.err;
+    ExpectLibraryHolds(IRONVALE_BIN, IRONVALE_GAME_DIR, "menucontent", ExpectedPaths());
 }
 
 // The sounds and tunes the menus play by name: 16-bit PCM WAV files in the

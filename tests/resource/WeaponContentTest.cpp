@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,27 +58,7 @@ std::vector<std::string> ExpectedPaths() {
 }
 
 TEST(WeaponContent, EveryPathTheWeaponsDrawExistsAfterStartUp) {
-    namespace fs = std::filesystem;
-    const std::string tree = MakeTempDir("weaponcontent") + "/game";
-    fs::copy(IRONVALE_GAME_DIR, tree, fs::copy_options::recursive);
-    {
-        std::ofstream startup(tree + "/Data/Scripts/Startup.lua", std::ios::app);
-        startup << "\nlocal checked = 0\n";
-        for (const std::string& p : ExpectedPaths()) {
-            startup << "if not DL_Exists(\"" << p << "\") then Debug_ForcePrint(\"MISSING " << p
-                    << "\\n\") end\nchecked = checked + 1\n";
-        }
-        startup << "Debug_ForcePrint(\"CHECKED \" .. checked .. \"\\n\")\n";
-    }
-    ProcessResult r = RunProcess({IRONVALE_BIN, "-headless", "-ticks", "2"}, ProgramIn(tree));
-    EXPECT_TRUE(ExitedCleanly(r));
-    EXPECT_NE(r.err.find("CHECKED " + std::to_string(ExpectedPaths().size()) + "\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("MISSING"), std::string::npos) << r.err;
-    // Nothing in the content failed to load along the way.
-    EXPECT_EQ(r.err.find("could not be opened"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Failed, no Bitmap named"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Failed, no Palette named"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Lua Error"), std::string::npos) << r.err;
+    ExpectLibraryHolds(IRONVALE_BIN, IRONVALE_GAME_DIR, "weaponcontent", ExpectedPaths());
 }
 
 // The demo level's script builds its target range from projectiles; its

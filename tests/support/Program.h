@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // A run in `dir` (a game tree) with a time limit that only a hang reaches.
 ProcessOptions ProgramIn(const std::string& dir);
@@ -22,3 +23,12 @@ ProcessOptions WindowedProgramIn(const std::string& dir, const XvfbServer& x);
 // The run ended by itself with exit status `status` and the sanitizers
 // reported nothing.
 ::testing::AssertionResult ExitedCleanly(const ProcessResult& r, int status = 0);
+
+// Starts `bin` headless for two ticks in a game tree of its own (made from
+// `gameDir` under `stem`) whose start-up script ends with a check: each of
+// `paths` that names nothing in the data library is logged as
+// "MISSING <path>". Expects a clean run, every path found, and no content
+// that failed to load on the way. For content tests: the engine looks most
+// images up only when it draws, and a missing one just draws nothing.
+void ExpectLibraryHolds(const std::string& bin, const std::string& gameDir, const std::string& stem,
+                        const std::vector<std::string>& paths);

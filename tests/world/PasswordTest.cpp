@@ -9,23 +9,10 @@
 #include <string>
 
 #include "entity/PlayerProgress.h"
+#include "support/InertProgress.h"
 #include "world/SaveManager.h"
 
 namespace {
-
-ProgressRecord Record(uint8_t subTanks, float f0, float f1, float f2, float f3, uint8_t hearts, uint8_t upgrades,
-                      uint16_t flags) {
-    ProgressRecord r;
-    r.subTankBits = subTanks;
-    r.subTankFills[0] = f0;
-    r.subTankFills[1] = f1;
-    r.subTankFills[2] = f2;
-    r.subTankFills[3] = f3;
-    r.heartTankBits = hearts;
-    r.upgradeBits = upgrades;
-    r.progressFlags = flags;
-    return r;
-}
 
 void ExpectRecord(const ProgressRecord& got, uint8_t subTanks, const int (&units)[4], uint8_t hearts,
                   uint8_t upgrades, uint16_t flags) {
@@ -49,16 +36,16 @@ TEST(PasswordTest, ProgressSurvivesTheRoundTripInWholeUnits) {
         uint16_t flags;
     };
     const Case cases[] = {
-        {"nothing collected", Record(0, 0, 0, 0, 0, 0, 0, 0), 0, {0, 0, 0, 0}, 0, 0, 0},
-        {"everything, full", Record(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF), 0x0F, {28, 28, 28, 28}, 0xFF, 0x1F, 0x07FF},
-        {"all tanks owned, empty", Record(0x0F, 0, 0, 0, 0, 0x0F, 0, 0), 0x0F, {0, 0, 0, 0}, 0x0F, 0, 0},
+        {"nothing collected", MakeRecord(0, 0, 0, 0, 0, 0, 0, 0), 0, {0, 0, 0, 0}, 0, 0, 0},
+        {"everything, full", MakeRecord(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF), 0x0F, {28, 28, 28, 28}, 0xFF, 0x1F, 0x07FF},
+        {"all tanks owned, empty", MakeRecord(0x0F, 0, 0, 0, 0, 0x0F, 0, 0), 0x0F, {0, 0, 0, 0}, 0x0F, 0, 0},
         // 27.6 units is a full tank, not 27; 0.4 units is empty.
-        {"fills round to the nearest unit", Record(0x0F, 27.6f / 28, 0.4f / 28, 13.6f / 28, 20.2f / 28, 0, 0, 0),
+        {"fills round to the nearest unit", MakeRecord(0x0F, 27.6f / 28, 0.4f / 28, 13.6f / 28, 20.2f / 28, 0, 0, 0),
          0x0F, {28, 0, 14, 20}, 0, 0, 0},
-        {"fills outside 0 to 1 are clamped", Record(0x0F, 1.5f, -0.25f, nan, inf, 0, 0, 0), 0x0F, {28, 0, 0, 28}, 0, 0,
+        {"fills outside 0 to 1 are clamped", MakeRecord(0x0F, 1.5f, -0.25f, nan, inf, 0, 0, 0), 0x0F, {28, 0, 0, 28}, 0, 0,
          0},
         // Flag 10 is the last one carried; upgrades stop at 5, tanks at 4.
-        {"bits no password carries are dropped", Record(0xF5, 0, 0, 0, 0, 0x80, 0xE3, 0xFCFF), 0x05, {0, 0, 0, 0}, 0x80,
+        {"bits no password carries are dropped", MakeRecord(0xF5, 0, 0, 0, 0, 0x80, 0xE3, 0xFCFF), 0x05, {0, 0, 0, 0}, 0x80,
          0x03, 0x04FF},
     };
     for (const Case& c : cases) {
@@ -68,7 +55,7 @@ TEST(PasswordTest, ProgressSurvivesTheRoundTripInWholeUnits) {
         EXPECT_EQ(password.find_first_not_of("0123456789"), std::string::npos) << password;
         // 2^48 has 15 digits.
         EXPECT_EQ(password[0], '0');
-        ProgressRecord out = Record(0xFF, 0.5f, 0.5f, 0.5f, 0.5f, 0xFF, 0xFF, 0xFFFF);
+        ProgressRecord out = MakeRecord(0xFF, 0.5f, 0.5f, 0.5f, 0.5f, 0xFF, 0xFF, 0xFFFF);
         std::string error;
         ASSERT_TRUE(SaveManager::DecodePassword(password, out, error)) << password << ": " << error;
         ExpectRecord(out, c.subTanks, c.units, c.hearts, c.upgrades, c.flags);
@@ -85,9 +72,9 @@ TEST(PasswordTest, PasswordsWrittenDownEarlierStillDecode) {
         ProgressRecord record;
     };
     const Case cases[] = {
-        {"0168448588284525", Record(0, 0, 0, 0, 0, 0, 0, 0)},
-        {"0114125900029470", Record(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF)},
-        {"0219502564902229", Record(0x05, 1, 0.5f, 0, 0.25f, 0x91, 0x05, 0x0412)},
+        {"0168448588284525", MakeRecord(0, 0, 0, 0, 0, 0, 0, 0)},
+        {"0114125900029470", MakeRecord(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF)},
+        {"0219502564902229", MakeRecord(0x05, 1, 0.5f, 0, 0.25f, 0x91, 0x05, 0x0412)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
@@ -122,7 +109,7 @@ TEST(PasswordTest, MistypedPasswordsAreRefusedAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ProgressRecord out = Record(0x03, 0.5f, 0, 0, 0, 0x42, 0x01, 0x0007);
+        ProgressRecord out = MakeRecord(0x03, 0.5f, 0, 0, 0, 0x42, 0x01, 0x0007);
         std::string error;
         EXPECT_FALSE(SaveManager::DecodePassword(c.text, out, error));
         EXPECT_EQ(error.rfind("Password refused", 0), 0u) << error;
@@ -140,12 +127,12 @@ TEST(PasswordTest, CompletionCountsSetBitsOutOf24) {
         int32_t percent;
     };
     const Case cases[] = {
-        {"nothing", Record(0, 0, 0, 0, 0, 0, 0, 0), 0},
+        {"nothing", MakeRecord(0, 0, 0, 0, 0, 0, 0, 0), 0},
         // 17 of 24 bits, truncated.
-        {"4 sub tanks, 8 hearts, 5 upgrades", Record(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0), 70},
-        {"one progress flag", Record(0, 0, 0, 0, 0, 0, 0, 0x8000), 4},
-        {"sub-tank bits above 3 do not count", Record(0xF0, 0, 0, 0, 0, 0, 0, 0), 0},
-        {"every bit", Record(0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFFFF), 150},
+        {"4 sub tanks, 8 hearts, 5 upgrades", MakeRecord(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0), 70},
+        {"one progress flag", MakeRecord(0, 0, 0, 0, 0, 0, 0, 0x8000), 4},
+        {"sub-tank bits above 3 do not count", MakeRecord(0xF0, 0, 0, 0, 0, 0, 0, 0), 0},
+        {"every bit", MakeRecord(0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFFFF), 150},
     };
     for (const Case& c : cases) EXPECT_EQ(SaveManager::Completion(c.record), c.percent) << c.name;
 }

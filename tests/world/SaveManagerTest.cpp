@@ -26,6 +26,7 @@
 #include "entity/PlayerEntity.h"
 #include "entity/PlayerProgress.h"
 #include "script/LuaManager.h"
+#include "support/InertProgress.h"
 #include "support/Process.h"
 #include "support/TestEngine.h"
 
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 int gStageSelects = 0;
 
 // Progress as a plain record; what the save manager hands over is kept.
-class FakeProgress : public PlayerProgress {
+class FakeProgress : public InertProgress {
 public:
     ProgressRecord record;
     std::vector<ProgressRecord> applied;
@@ -49,29 +50,6 @@ public:
         applied.push_back(r);
         stageSelectsAtApply = gStageSelects;
     }
-    void ResetToBaseState() override {}
-    int32_t GetSubTanksOwned() const override { return 0; }
-    float GetSubTankFill(int) const override { return 0.0f; }
-    void DrainSubTank(int32_t, int32_t) override {}
-    void PackSubTanks() override {}
-    uint16_t GetHeartTankBits() const override { return 0; }
-    void SetHeartTankBits(uint16_t) override {}
-    uint16_t GetSubTankBits() const override { return 0; }
-    void SetSubTankBits(uint16_t) override {}
-    void SelectWeapon(int32_t) override {}
-    void SetWeaponOwned(int32_t, bool) override {}
-    void RefillWeapons() override {}
-    bool HasUpgrade(int32_t) const override { return false; }
-    void ToggleUpgrade(int32_t) override {}
-    bool IsRirudarur() const override { return false; }
-    void SetRirudarur(bool) override {}
-    int32_t GetWallKickLockout() const override { return 0; }
-    void SetWallKickLockout(int32_t) override {}
-    float GetTunable(Tunable) const override { return 0.0f; }
-    void SetTunable(Tunable, float) override {}
-    void RefreshSpeedsFromTunables() override {}
-    void SetRespawnPoint(float, float) override {}
-    void RemoveControlLocksByPrefix(const char*) override {}
 };
 
 class ProgressPlayer : public PlayerEntity {
@@ -82,20 +60,6 @@ public:
 private:
     PlayerProgress* progress_;
 };
-
-ProgressRecord Record(uint8_t subTanks, float f0, float f1, float f2, float f3, uint8_t hearts, uint8_t upgrades,
-                      uint16_t flags) {
-    ProgressRecord r;
-    r.subTankBits = subTanks;
-    r.subTankFills[0] = f0;
-    r.subTankFills[1] = f1;
-    r.subTankFills[2] = f2;
-    r.subTankFills[3] = f3;
-    r.heartTankBits = hearts;
-    r.upgradeBits = upgrades;
-    r.progressFlags = flags;
-    return r;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -158,7 +122,7 @@ protected:
 };
 
 TEST_F(SaveManagerTest, SaveIsWrittenListedAndLoaded) {
-    progress_.record = Record(0x0B, 1.0f, 0.6f, 0.0f, 0.25f, 0x93, 0x15, 0x0123);
+    progress_.record = MakeRecord(0x0B, 1.0f, 0.6f, 0.0f, 0.25f, 0x93, 0x15, 0x0123);
     ASSERT_TRUE(saves_->SaveToNewSlot()) << saves_->LastError();
     const std::string path = folder_ + "Save00.ivsv";
     EXPECT_EQ(saves_->SlotPath(0), path);
@@ -311,12 +275,12 @@ TEST_F(SaveManagerTest, LoadRefusesAFileDamagedSinceTheListing) {
 }
 
 TEST_F(SaveManagerTest, PasswordsComeFromAndGoToThePlayer) {
-    progress_.record = Record(0x01, 0.5f, 0, 0, 0, 0x02, 0x04, 0x0008);
+    progress_.record = MakeRecord(0x01, 0.5f, 0, 0, 0, 0x02, 0x04, 0x0008);
     saves_->MakePassword();
     EXPECT_EQ(saves_->CurrentPassword(), SaveManager::EncodePassword(progress_.record));
 
     // A typed password goes to the player as it is, with no gear switch.
-    const std::string typed = SaveManager::EncodePassword(Record(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF));
+    const std::string typed = SaveManager::EncodePassword(MakeRecord(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF));
     ASSERT_TRUE(saves_->ApplyPasswordText(typed)) << saves_->LastError();
     ASSERT_EQ(progress_.applied.size(), 1u);
     EXPECT_EQ(progress_.applied[0].heartTankBits, 0xFF);
@@ -345,12 +309,12 @@ TEST_F(SaveManagerTest, PasswordsComeFromAndGoToThePlayer) {
 // A writer killed after the first bytes of a save (the write hook stops it
 // there, without any waiting) leaves the previous save whole and loadable.
 TEST_F(SaveManagerTest, SaveKilledMidWriteLeavesTheOldSaveIntact) {
-    const ProgressRecord old = Record(0x03, 1, 1, 0, 0, 0x01, 0x01, 0x0001);
+    const ProgressRecord old = MakeRecord(0x03, 1, 1, 0, 0, 0x01, 0x01, 0x0001);
     progress_.record = old;
     ASSERT_TRUE(saves_->SaveToNewSlot()) << saves_->LastError();
     const std::string path = saves_->SlotPath(0);
     const std::string before = ReadFile(path);
-    progress_.record = Record(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF);
+    progress_.record = MakeRecord(0x0F, 1, 1, 1, 1, 0xFF, 0x1F, 0x07FF);
 
     std::fflush(stdout);
     std::fflush(stderr);
