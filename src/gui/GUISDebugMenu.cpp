@@ -132,7 +132,9 @@ int32_t GUISDebugMenu::PageEntryCount(int32_t page) {
     return page >= 0 && page < kPageCount ? kPages[page].count : 0;
 }
 
-void GUISDebugMenu::Setup() { font_ = Global().systemFont; }
+// The system font is looked up when drawing, not kept: it goes before the
+// GUI at shut-down.
+void GUISDebugMenu::Setup() {}
 
 void GUISDebugMenu::Show() {
     cursor_ = 0;
@@ -349,7 +351,7 @@ const char* GUISDebugMenu::ValueText(int32_t i) const {
 }
 
 void GUISDebugMenu::Render() {
-    Font* font = font_ ? font_ : Global().systemFont;
+    Font* font = Global().systemFont;
     if (!Global().drawingEnabled || !font) return;
     const float alpha = EffectiveAlpha();
     // Under the flipped axis y grows upwards: "down" is negative, and the

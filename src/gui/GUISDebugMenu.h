@@ -14,7 +14,7 @@ public:
     GUISDebugMenu();
     ~GUISDebugMenu() override;
 
-    // Takes the system font (at boot).
+    // At boot; nothing to prepare (the system font is found when drawing).
     void Setup();
     void Show() override;
     void Hide() override;
@@ -51,5 +51,4 @@ private:
     int32_t page_ = 0;
     int32_t cursor_ = 0;
     int32_t entryCount_ = 13;
-    Font* font_ = nullptr;
 };
